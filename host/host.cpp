@@ -1,0 +1,313 @@
+#include "host.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// The broker's answer for a suite it does not serve.
+constexpr SPErr SUITE_NOT_FOUND = 0x53214664;
+// What the host answers for a parameter index or world it does not know.
+constexpr PF_Err UNKNOWN_ARGUMENT = PF_Err_BAD_CALLBACK_PARAM;
+
+thread_local Host* active_host = nullptr;
+
+std::string SuiteKey(const char* name, int32_t version)
+{
+    return std::string(name ? name : "(null)") + " v" + std::to_string(version);
+}
+
+bool AllZero(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Restores the previously active host when a command ends.
+class ActiveScope {
+  public:
+    explicit ActiveScope(Host* host) : previous_(active_host) { active_host = host; }
+    ~ActiveScope() { active_host = previous_; }
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+
+  private:
+    Host* previous_;
+};
+
+} // namespace
+
+Host::Host(PF_EntryPointFunc entry) : entry_(entry), output_(64, 16, Depth::Eight)
+{
+    in_data_.inter.checkout_param = CheckoutParam;
+    in_data_.inter.checkin_param = CheckinParam;
+    in_data_.inter.add_param = AddParam;
+    in_data_.inter.progress = Progress;
+    utils_.fill = FillWorld;
+    utils_.ansi.strcpy = Strcpy;
+    in_data_.utils = &utils_;
+    in_data_.effect_ref = this;
+    basic_.AcquireSuite = AcquireSuite;
+    basic_.ReleaseSuite = ReleaseSuite;
+    in_data_.pica_basicP = &basic_;
+    world_suite_.PF_GetPixelFormat = GetPixelFormat;
+    ansi_suite_.sprintf = Sprintf;
+    SetFrame(0, 1, 24);
+
+    params_[0].param_type = PF_Param_LAYER;
+    params_[1].param_type = PF_Param_LAYER;
+    params_[2].param_type = PF_Param_BUTTON;
+    params_[3].param_type = PF_Param_POPUP;
+    params_[3].u.pd.value = 1;
+    params_[3].u.pd.num_choices = 2;
+    params_[3].u.pd.dephault = 1;
+    for (int32_t i = 0; i < PARAM_SLOTS; ++i) {
+        params_[i].uu.id = i;
+        param_ptrs_[i] = &params_[i];
+    }
+}
+
+PF_Err Host::Send(PF_Cmd cmd, void* extra)
+{
+    violations_.clear();
+    PF_Err err = PF_Err_NONE;
+    {
+        ActiveScope scope(this);
+        err = entry_(cmd, &in_data_, &out_data_, param_ptrs_.data(), output_.def(), extra);
+    }
+    CheckContract();
+    return err;
+}
+
+PF_Err Host::UserChangedParam(PF_ParamIndex index)
+{
+    PF_UserChangedParamExtra extra{index};
+    return Send(PF_Cmd_USER_CHANGED_PARAM, &extra);
+}
+
+void Host::SetFrame(int32_t frame, int32_t step, uint32_t scale)
+{
+    const int64_t time = static_cast<int64_t>(frame) * step;
+    SetTime(static_cast<int32_t>(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX)), step, scale);
+}
+
+void Host::SetTime(int32_t current_time, int32_t step, uint32_t scale)
+{
+    in_data_.current_time = current_time;
+    in_data_.time_step = step;
+    in_data_.time_scale = scale;
+}
+
+void Host::SetBasicSuiteAvailable(bool available)
+{
+    in_data_.pica_basicP = available ? &basic_ : nullptr;
+}
+
+Host* Host::FromRef(PF_ProgPtr effect_ref)
+{
+    return static_cast<Host*>(effect_ref);
+}
+
+Host* Host::Active()
+{
+    return active_host;
+}
+
+World* Host::WorldFor(const PF_EffectWorld* def)
+{
+    if (def == output_.def()) {
+        return &output_;
+    }
+    if (layer_ && def == layer_->def()) {
+        return &*layer_;
+    }
+    return nullptr;
+}
+
+void Host::CheckContract()
+{
+    for (const std::string& suite : held_suites_) {
+        violations_.push_back("suite not released: " + suite);
+    }
+    held_suites_.clear();
+    if (!checked_out_.empty()) {
+        violations_.push_back(std::to_string(checked_out_.size()) +
+                              " parameter check-out(s) not checked in");
+    }
+    checked_out_.clear();
+    if (!output_.GuardsIntact()) {
+        violations_.push_back("bytes written outside the output world's pixels");
+    }
+    if (layer_ && !layer_->GuardsIntact()) {
+        violations_.push_back("the footage layer was written to");
+    }
+    if (std::memchr(out_data_.return_msg, 0, sizeof out_data_.return_msg) == nullptr) {
+        violations_.push_back("return_msg is not NUL-terminated");
+    }
+}
+
+PF_Err PF_CALLBACK Host::CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, int32_t time,
+                                       int32_t step, uint32_t scale, PF_ParamDef* param)
+{
+    Host* self = FromRef(ref);
+    self->log_.Record(Op::CheckoutParam, {index, time, step, scale});
+    if (!AllZero(param, sizeof *param)) {
+        self->violations_.push_back("checkout_param given a record that was not zeroed");
+    }
+    if (const auto fault = self->faults_.Next(Op::CheckoutParam)) {
+        return fault->error;
+    }
+    if (index < 0 || index >= PARAM_SLOTS) {
+        return UNKNOWN_ARGUMENT;
+    }
+    *param = self->params_[index];
+    if (index == 1) {
+        param->u.ld = self->layer_ ? *self->layer_->def() : PF_LayerDef{};
+    }
+    self->checked_out_.insert(param);
+    return PF_Err_NONE;
+}
+
+PF_Err PF_CALLBACK Host::CheckinParam(PF_ProgPtr ref, PF_ParamDef* param)
+{
+    Host* self = FromRef(ref);
+    self->log_.Record(Op::CheckinParam);
+    self->checked_out_.erase(param);
+    if (const auto fault = self->faults_.Next(Op::CheckinParam)) {
+        return fault->error;
+    }
+    return PF_Err_NONE;
+}
+
+PF_Err PF_CALLBACK Host::AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDef* def)
+{
+    Host* self = FromRef(ref);
+    self->log_.Record(Op::AddParam, {index}, def->name);
+    if (const auto fault = self->faults_.Next(Op::AddParam)) {
+        return fault->error;
+    }
+    self->declared_.push_back(*def);
+    return PF_Err_NONE;
+}
+
+PF_Err PF_CALLBACK Host::Progress(PF_ProgPtr ref, int32_t current, int32_t total)
+{
+    Host* self = FromRef(ref);
+    self->log_.Record(Op::Progress, {current, total});
+    if (const auto fault = self->faults_.Next(Op::Progress)) {
+        return fault->error;
+    }
+    return PF_Err_NONE;
+}
+
+PF_Err PF_CALLBACK Host::FillWorld(PF_ProgPtr ref, const PF_Pixel* color, const PF_Rect* rect,
+                                   PF_EffectWorld* world)
+{
+    Host* self = FromRef(ref);
+    self->log_.Record(
+        Op::Fill, {color->alpha, color->red, color->green, color->blue, rect == nullptr ? 0 : 1});
+    if (const auto fault = self->faults_.Next(Op::Fill)) {
+        return fault->error;
+    }
+    World* target = self->WorldFor(world);
+    if (target == nullptr || rect != nullptr) {
+        self->violations_.push_back("fill asked for a world or rectangle the host did not lend");
+        return UNKNOWN_ARGUMENT;
+    }
+    target->Fill(*color);
+    return PF_Err_NONE;
+}
+
+char* PF_CALLBACK Host::Strcpy(char* dst, const char* src)
+{
+    Host* self = Active();
+    if (self != nullptr) {
+        self->log_.Record(Op::Strcpy, {}, src);
+        if (std::strlen(src) > PF_MAX_EFFECT_PARAM_NAME_LEN) {
+            self->violations_.push_back("ansi.strcpy of a text longer than a parameter name");
+        }
+    }
+    return std::strcpy(dst, src);
+}
+
+SPErr PF_CALLBACK Host::AcquireSuite(const char* name, int32_t version, const void** suite)
+{
+    Host* self = Active();
+    const std::string key = SuiteKey(name, version);
+    self->log_.Record(Op::AcquireSuite, {version}, name ? name : "");
+    if (const auto fault = self->faults_.Next(Op::AcquireSuite, name ? name : "")) {
+        if (!fault->null_suite) {
+            return fault->error;
+        }
+        *suite = nullptr;
+        self->held_suites_.insert(key);
+        return PF_Err_NONE;
+    }
+    if (key == SuiteKey(kPFWorldSuite, kPFWorldSuiteVersion2)) {
+        *suite = &self->world_suite_;
+    } else if (key == SuiteKey(kPFANSISuite, kPFANSISuiteVersion1)) {
+        *suite = &self->ansi_suite_;
+    } else {
+        return SUITE_NOT_FOUND;
+    }
+    self->held_suites_.insert(key);
+    return PF_Err_NONE;
+}
+
+SPErr PF_CALLBACK Host::ReleaseSuite(const char* name, int32_t version)
+{
+    Host* self = Active();
+    self->log_.Record(Op::ReleaseSuite, {version}, name ? name : "");
+    const auto held = self->held_suites_.find(SuiteKey(name, version));
+    if (held == self->held_suites_.end()) {
+        self->violations_.push_back("released a suite it did not hold: " + SuiteKey(name, version));
+        return SUITE_NOT_FOUND;
+    }
+    self->held_suites_.erase(held);
+    return PF_Err_NONE;
+}
+
+PF_Err PF_CALLBACK Host::GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format)
+{
+    Host* self = Active();
+    self->log_.Record(Op::GetPixelFormat);
+    if (const auto fault = self->faults_.Next(Op::GetPixelFormat)) {
+        return fault->error;
+    }
+    World* known = self->WorldFor(world);
+    if (known == nullptr) {
+        return UNKNOWN_ARGUMENT;
+    }
+    *format = self->format_override_.value_or(known->format());
+    return PF_Err_NONE;
+}
+
+int32_t PF_CALLBACK Host::Sprintf(char* buffer, const char* format, ...)
+{
+    Host* self = Active();
+    if (buffer != self->out_data_.return_msg) {
+        self->log_.Record(Op::Sprintf, {}, format);
+        self->violations_.push_back("sprintf into a buffer other than return_msg");
+        return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof self->out_data_.return_msg, format, args);
+    va_end(args);
+    self->log_.Record(Op::Sprintf, {written}, buffer);
+    if (written < 0 || written >= static_cast<int>(sizeof self->out_data_.return_msg)) {
+        self->violations_.push_back("sprintf text does not fit return_msg");
+    }
+    return written;
+}
+
+} // namespace host

@@ -1,0 +1,42 @@
+// Tests that reach the plug-in only through the built module's entry point,
+// with our host playing the application.
+#pragma once
+
+#include "host.h"
+#include "plugin_module.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline host::PluginModule& BuiltModule()
+{
+    static host::PluginModule module(CHROMASTRANDER_MODULE);
+    return module;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line + "\n";
+    }
+    return all;
+}
+
+// Every command a test sends must keep the host contract: suites released,
+// check-outs checked in, nothing written outside the output's pixels.
+#define EXPECT_CONTRACT_KEPT(host)                                                                 \
+    EXPECT_TRUE((host).violations().empty()) << Joined((host).violations())
+
+class ModuleTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        // The table lives as long as the module: start each test empty.
+        ASSERT_EQ(host_.UserChangedParam(2), PF_Err_NONE);
+        host_.log().Clear();
+    }
+
+    host::Host host_{BuiltModule().entry()};
+};
