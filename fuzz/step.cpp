@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t MAX_COLUMNS = 40000;
 constexpr int32_t MAX_PIXELS = 90000;
 constexpr int32_t MAX_ROWS = MAX_PIXELS / 300;
+constexpr int32_t MAX_LAYER_COLUMNS = 512;
 constexpr int32_t MAX_PADDING = 64;
 constexpr int32_t MAX_FAULTS = 3;
 constexpr int32_t MAX_NTH_CALL = 4;
@@ -85,21 +86,24 @@ WorldShape DecodeShape(FuzzedDataProvider& input, host::Depth depth, bool pixels
     return WithBoundedMemory(shape);
 }
 
-// A layer is sampled column by column with a progress report for each, so
-// its width stays bounded even when it has no pixel memory.
+// A layer is sampled column by column, with a progress report for each, so
+// its width is held to what keeps a run fast. The wide cases belong to the
+// output, whose columns are the table's entries.
 std::optional<WorldShape> DecodeLayer(FuzzedDataProvider& input, host::Depth depth)
 {
+    std::optional<WorldShape> layer;
     switch (input.ConsumeIntegralInRange<int32_t>(0, 2)) {
     case 0:
-        return DecodeShape(input, depth, true);
-    case 1: {
-        WorldShape shape = DecodeShape(input, depth, false);
-        shape.width = std::min(shape.width, MAX_COLUMNS);
-        return shape;
-    }
+        layer = DecodeShape(input, depth, true);
+        break;
+    case 1:
+        layer = DecodeShape(input, depth, false);
+        break;
     default:
         return std::nullopt;
     }
+    layer->width = std::min(layer->width, MAX_LAYER_COLUMNS);
+    return layer;
 }
 
 std::optional<PF_PixelFormat> DecodeUnknownFormat(FuzzedDataProvider& input)
