@@ -1,6 +1,7 @@
 #include "world.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace host {
@@ -50,7 +51,10 @@ World World::WithoutPixels(int32_t width, int32_t height, Depth depth)
     world.depth_ = depth;
     world.def_.width = width;
     world.def_.height = height;
-    world.def_.rowbytes = std::max(width, 0) * PixelSize(depth);
+    // The row's bytes as the host would count them, held to what the record
+    // can carry for the widest worlds.
+    const int64_t rowbytes = static_cast<int64_t>(std::max(width, 0)) * PixelSize(depth);
+    world.def_.rowbytes = static_cast<int32_t>(std::min<int64_t>(rowbytes, INT32_MAX));
     return world;
 }
 
