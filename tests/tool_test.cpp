@@ -77,7 +77,8 @@ class ToolTest : public ::testing::Test {
 
     void WriteSequence()
     {
-        fixtures::WritePngSequence(dir_ / SEQUENCE, 1, FRAMES, FOOTAGE_WIDTH, FOOTAGE_HEIGHT,
+        // Numbered from 1001, as sequences often are.
+        fixtures::WritePngSequence(dir_ / SEQUENCE, 1001, FRAMES, FOOTAGE_WIDTH, FOOTAGE_HEIGHT,
                                    FrameColor);
     }
 
@@ -410,6 +411,7 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
         {{"render", SEQUENCE, "-o", "palette.png", "--start", "-1"}, 2, "--start: -1"},
         {{"render", SEQUENCE, "-o", "palette.png", "--flush-at", "x"}, 2, "--flush-at: x"},
         {{"render", SEQUENCE, "-o", "palette.png", "--colors", "palette.png"}, 1, "same file"},
+        {{"render", SEQUENCE, "-o", "new.png", "--colors", "./new.png"}, 1, "same file"},
     };
     for (const auto& c : cases) {
         const ToolRun run = Run(c.args);

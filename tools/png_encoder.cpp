@@ -1,6 +1,5 @@
 #include "png_encoder.h"
 
-#include "ffmpeg_handles.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -26,12 +25,19 @@ void PutBigEndian16(uint8_t* target, uint16_t value)
     target[1] = static_cast<uint8_t>(value & 0xFF);
 }
 
+uint8_t* RowOf(AVFrame& frame, int32_t y)
+{
+    return frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
+}
+
 void FillRgba8(const host::World& world, AVFrame& frame)
 {
     for (int32_t y = 0; y < world.height(); ++y) {
-        uint8_t* target = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
-        for (int32_t x = 0; x < world.width(); ++x, target += 4) {
-            const PF_Pixel pixel = world.Pixel8(x, y);
+        const uint8_t* source = world.Row(y).data();
+        uint8_t* target = RowOf(frame, y);
+        for (int32_t x = 0; x < world.width(); ++x, source += sizeof(PF_Pixel), target += 4) {
+            PF_Pixel pixel;
+            std::memcpy(&pixel, source, sizeof pixel);
             target[0] = pixel.red;
             target[1] = pixel.green;
             target[2] = pixel.blue;
@@ -43,9 +49,11 @@ void FillRgba8(const host::World& world, AVFrame& frame)
 void FillRgba16(const host::World& world, AVFrame& frame)
 {
     for (int32_t y = 0; y < world.height(); ++y) {
-        uint8_t* target = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
-        for (int32_t x = 0; x < world.width(); ++x, target += 8) {
-            const PF_Pixel16 pixel = world.Pixel16(x, y);
+        const uint8_t* source = world.Row(y).data();
+        uint8_t* target = RowOf(frame, y);
+        for (int32_t x = 0; x < world.width(); ++x, source += sizeof(PF_Pixel16), target += 8) {
+            PF_Pixel16 pixel;
+            std::memcpy(&pixel, source, sizeof pixel);
             PutBigEndian16(target, HostToPng16(pixel.red));
             PutBigEndian16(target + 2, HostToPng16(pixel.green));
             PutBigEndian16(target + 4, HostToPng16(pixel.blue));
@@ -54,27 +62,7 @@ void FillRgba16(const host::World& world, AVFrame& frame)
     }
 }
 
-FramePtr RgbaFrameOf(const host::World& world, AVPixelFormat format)
-{
-    FramePtr frame(av_frame_alloc());
-    if (!frame) {
-        throw std::bad_alloc();
-    }
-    frame->width = world.width();
-    frame->height = world.height();
-    frame->format = format;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) {
-        throw std::bad_alloc();
-    }
-    if (world.depth() == host::Depth::Eight) {
-        FillRgba8(world, *frame);
-    } else {
-        FillRgba16(world, *frame);
-    }
-    return frame;
-}
-
-CodecContextPtr OpenEncoder(const host::World& world, AVPixelFormat format)
+CodecContextPtr OpenEncoder(const AVFrame& picture)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (codec == nullptr) {
@@ -84,9 +72,9 @@ CodecContextPtr OpenEncoder(const host::World& world, AVPixelFormat format)
     if (!encoder) {
         throw std::bad_alloc();
     }
-    encoder->width = world.width();
-    encoder->height = world.height();
-    encoder->pix_fmt = format;
+    encoder->width = picture.width;
+    encoder->height = picture.height;
+    encoder->pix_fmt = static_cast<AVPixelFormat>(picture.format);
     encoder->time_base = AVRational{1, 1};
     av_opt_set(encoder->priv_data, "pred", ROW_FILTER, 0);
     const int err = avcodec_open2(encoder.get(), codec, nullptr);
@@ -104,17 +92,35 @@ uint16_t HostToPng16(uint16_t value)
     return static_cast<uint16_t>((host * PNG_MAX16 + PF_MAX_CHAN16 / 2) / PF_MAX_CHAN16);
 }
 
-std::vector<uint8_t> EncodePng(const host::World& world)
+FramePtr PngPictureOf(const host::World& world)
 {
-    const AVPixelFormat format =
-        world.depth() == host::Depth::Eight ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64BE;
-    CodecContextPtr encoder = OpenEncoder(world, format);
-    const FramePtr frame = RgbaFrameOf(world, format);
+    FramePtr picture(av_frame_alloc());
+    if (!picture) {
+        throw std::bad_alloc();
+    }
+    const bool eight = world.depth() == host::Depth::Eight;
+    picture->width = world.width();
+    picture->height = world.height();
+    picture->format = eight ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGBA64BE;
+    if (av_frame_get_buffer(picture.get(), 0) < 0) {
+        throw std::bad_alloc();
+    }
+    if (eight) {
+        FillRgba8(world, *picture);
+    } else {
+        FillRgba16(world, *picture);
+    }
+    return picture;
+}
+
+std::vector<uint8_t> EncodePng(const AVFrame& picture)
+{
+    CodecContextPtr encoder = OpenEncoder(picture);
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
         throw std::bad_alloc();
     }
-    int err = avcodec_send_frame(encoder.get(), frame.get());
+    int err = avcodec_send_frame(encoder.get(), &picture);
     if (err >= 0) {
         err = avcodec_receive_packet(encoder.get(), packet.get());
     }

@@ -13,6 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(100);
 constexpr int BAR_WIDTH = 30;
+constexpr int MIN_BAR_WIDTH = 10;
 constexpr int DEFAULT_COLUMNS = 80;
 
 int TerminalColumns()
@@ -66,16 +67,18 @@ std::string ProgressBar::Line(int64_t done) const
     std::snprintf(speed, sizeof speed, "%.1f fps", rate);
     // A count that outruns the footage's declared length has no total.
     const bool known = total_ && *total_ >= done;
+    const std::string note = note_.empty() ? "" : "  " + note_;
     if (!known) {
-        return std::to_string(done) + " frames  " + speed + "  " + Duration(elapsed);
+        return std::to_string(done) + " frames  " + speed + "  " + Duration(elapsed) + note;
     }
     std::string text = std::to_string(done) + "/" + std::to_string(*total_) + " frames  " + speed;
-    if (rate > 0.0) {
+    if (rate > 0.0 && note_.empty()) {
         text += "  " + Duration(static_cast<double>(*total_ - done) / rate) + " left";
     }
+    text += note;
     const int room = TerminalColumns() - static_cast<int>(text.size()) - 3;
     const int width = std::min(BAR_WIDTH, room);
-    return width >= 10 ? Bar(done, *total_, width) + " " + text : text;
+    return width >= MIN_BAR_WIDTH ? Bar(done, *total_, width) + " " + text : text;
 }
 
 void ProgressBar::Draw(int64_t done)
@@ -88,14 +91,25 @@ void ProgressBar::Draw(int64_t done)
 
 void ProgressBar::Update(int64_t done)
 {
+    done_ = done;
     if (!shown_ || (drawn_ && Clock::now() - last_draw_ < REDRAW_INTERVAL)) {
         return;
     }
     Draw(done);
 }
 
+void ProgressBar::Note(std::string note)
+{
+    note_ = std::move(note);
+    if (shown_) {
+        Draw(done_);
+    }
+}
+
 void ProgressBar::Finish(int64_t done)
 {
+    done_ = done;
+    note_.clear();
     if (!shown_) {
         return;
     }

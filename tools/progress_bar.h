@@ -20,6 +20,8 @@ class ProgressBar {
 
     // Redraws, at most a few times a second.
     void Update(int64_t done);
+    // Shows what is being done now, after the count, until Finish.
+    void Note(std::string note);
     // Draws the final count and ends the line.
     void Finish(int64_t done);
     // Takes the bar off its line, so that a message can be written there;
@@ -33,6 +35,8 @@ class ProgressBar {
     bool shown_;
     bool drawn_ = false;
     std::optional<int64_t> total_;
+    int64_t done_ = 0;
+    std::string note_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_draw_;
 };

@@ -56,16 +56,27 @@ std::optional<int64_t> ExpectedFrames(const FootageInfo& info, const RenderOptio
     return count;
 }
 
+std::string FramesText(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
 std::string DepthText(host::Depth depth)
 {
     return depth == host::Depth::Eight ? "8 bits per channel" : "16 bits per channel";
 }
 
-void CheckOutputs(const RenderOptions& options)
+// The same file, whether or not it exists yet and however it is written.
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     std::error_code error;
-    if (options.colors && std::filesystem::weakly_canonical(*options.colors, error) ==
-                              std::filesystem::weakly_canonical(options.output, error)) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error) ==
+           std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+}
+
+void CheckOutputs(const RenderOptions& options)
+{
+    if (options.colors && SamePath(*options.colors, options.output)) {
         throw ToolError("--colors and --output name the same file");
     }
 }
@@ -88,7 +99,7 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     std::printf("footage     %s: %s, %dx%d", info.name.c_str(), info.format.c_str(), info.width,
                 info.height);
     if (info.frame_count) {
-        std::printf(", %lld frames", static_cast<long long>(*info.frame_count));
+        std::printf(", %s", FramesText(*info.frame_count).c_str());
     }
     std::printf("\ntime        %s fps: time scale %d, time step %d\n", info.rate.Text().c_str(),
                 info.rate.numerator, info.rate.denominator);
@@ -99,8 +110,8 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
 
 std::string NoFramesLeft(const Footage& footage, int64_t frames, int64_t start)
 {
-    return footage.info().name + " has " + std::to_string(frames) +
-           " frames, all skipped by --start " + std::to_string(start);
+    return footage.info().name + " has " + FramesText(frames) + ", all skipped by --start " +
+           std::to_string(start);
 }
 
 void SkipStart(Footage& footage, int64_t start)
@@ -146,6 +157,7 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const RenderOption
         if (last) {
             const FrameSize size = OutputSize(options, frame + 1);
             host.SetOutput(host::World(size.width, size.height, options.depth));
+            bar.Note("drawing the " + size.Text() + " palette");
         }
         effect.Render(frame, info.rate);
         bar.Update(frame + 1);
@@ -155,18 +167,26 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const RenderOption
     }
 }
 
-void WriteOutputs(const host::World& output, int64_t rendered, OutputFile& png, OutputFile* csv)
+// Writes the CSV and the PNG of the host's output, letting the output go once
+// the PNG's picture is made, so the two are not held alongside the encoder's
+// buffers. Returns the output's size.
+FrameSize WriteOutputs(host::Host& host, int64_t rendered, OutputFile& png, OutputFile* csv)
 {
+    const host::World& output = host.output();
+    const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
         const std::string text = PaletteCsv(output, std::min(rendered, TABLE_FRAMES));
         csv->Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     }
-    png.Write(EncodePng(output));
+    const FramePtr picture = PngPictureOf(output);
+    host.SetOutput(host::World(0, 0, output.depth()));
+    png.Write(EncodePng(*picture));
     ThrowIfInterrupted();
     png.Commit();
     if (csv != nullptr) {
         csv->Commit();
     }
+    return size;
 }
 
 } // namespace
@@ -190,18 +210,16 @@ void RunRender(const RenderOptions& options)
     SkipStart(*footage, options.start);
     ProgressBar bar(ExpectedFrames(footage->info(), options));
     const int64_t rendered = PlayFootage(effect, *footage, options, bar);
+    bar.Note("writing " + options.output.string());
+    const FrameSize size = WriteOutputs(effect.host(), rendered, png, csv ? &*csv : nullptr);
     bar.Finish(rendered);
     if (options.flush_at && *options.flush_at >= rendered) {
         Warn(nullptr, "--flush-at " + std::to_string(*options.flush_at) +
                           " is past the last frame rendered (" + std::to_string(rendered - 1) +
                           "): Flush Buffer was not pressed");
     }
-
-    const host::World& output = effect.host().output();
-    WriteOutputs(output, rendered, png, csv ? &*csv : nullptr);
-    std::printf("%s: %lld frames, %dx%d, %s\n", options.output.c_str(),
-                static_cast<long long>(rendered), output.width(), output.height(),
-                DepthText(options.depth).c_str());
+    std::printf("%s: %s, %s, %s\n", options.output.c_str(), FramesText(rendered).c_str(),
+                size.Text().c_str(), DepthText(options.depth).c_str());
 }
 
 } // namespace tool
