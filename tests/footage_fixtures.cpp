@@ -98,21 +98,21 @@ FramePtr InFormat(FramePtr rgb, AVPixelFormat format, ScalerPtr& scaler)
     return converted;
 }
 
-CodecPtr OpenEncoder(const AVCodec* codec, const VideoSpec& spec, AVPixelFormat format,
+CodecPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPixelFormat format,
                      bool global_header)
 {
     CodecPtr encoder(avcodec_alloc_context3(codec));
-    encoder->width = spec.width;
-    encoder->height = spec.height;
+    encoder->width = video.width;
+    encoder->height = video.height;
     encoder->pix_fmt = format;
-    encoder->time_base = AVRational{spec.rate_denominator, spec.rate_numerator};
-    encoder->framerate = AVRational{spec.rate_numerator, spec.rate_denominator};
+    encoder->time_base = AVRational{video.rate_denominator, video.rate_numerator};
+    encoder->framerate = AVRational{video.rate_numerator, video.rate_denominator};
     encoder->bit_rate = 4'000'000;
     encoder->gop_size = 12;
     if (global_header) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    Check(avcodec_open2(encoder.get(), codec, nullptr), "open encoder " + spec.codec);
+    Check(avcodec_open2(encoder.get(), codec, nullptr), "open encoder " + video.codec);
     return encoder;
 }
 
@@ -167,20 +167,20 @@ void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t c
     }
 }
 
-void WriteVideo(const std::filesystem::path& path, const VideoSpec& spec, int64_t count,
+void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture)
 {
     AVFormatContext* raw_output = nullptr;
     Check(avformat_alloc_output_context2(&raw_output, nullptr, nullptr, path.c_str()), "muxer");
     OutputPtr output(raw_output);
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.codec.c_str());
+    const AVCodec* codec = avcodec_find_encoder_by_name(video.codec.c_str());
     if (codec == nullptr) {
-        throw std::runtime_error("no encoder " + spec.codec);
+        throw std::runtime_error("no encoder " + video.codec);
     }
     // The codec's first pixel format; RGB for codecs that take any (rawvideo).
     const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
     CodecPtr encoder =
-        OpenEncoder(codec, spec, format, (output->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+        OpenEncoder(codec, video, format, (output->oformat->flags & AVFMT_GLOBALHEADER) != 0);
     AVStream* stream = avformat_new_stream(output.get(), nullptr);
     Check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "stream parameters");
     stream->time_base = encoder->time_base;
@@ -189,7 +189,7 @@ void WriteVideo(const std::filesystem::path& path, const VideoSpec& spec, int64_
     Check(avformat_write_header(output.get(), nullptr), "write header");
     ScalerPtr scaler;
     for (int64_t i = 0; i < count; ++i) {
-        FramePtr frame = InFormat(RgbFrame(spec.width, spec.height, i, picture), format, scaler);
+        FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);
         frame->pts = i;
         Encode(encoder.get(), frame.get(), output.get(), stream);
     }

@@ -29,7 +29,7 @@ using Picture = std::function<Rgb(int64_t frame, int x, int y)>;
 void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t count, int width,
                       int height, const Picture& picture, int bits = 8);
 
-struct VideoSpec {
+struct VideoFormat {
     std::string codec;  // FFmpeg encoder name: "qtrle", "mpeg4", "rawvideo"...
     int rate_numerator; // frames per second as a fraction
     int rate_denominator;
@@ -37,9 +37,9 @@ struct VideoSpec {
     int height;
 };
 
-// `count` frames encoded with the spec's codec into the container that the
+// `count` frames encoded with the format's codec into the container that the
 // path's extension names.
-void WriteVideo(const std::filesystem::path& path, const VideoSpec& spec, int64_t count,
+void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture);
 
 // A PNG read back: RGBA, each channel as stored (0..255 or 0..65535).

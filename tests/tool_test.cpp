@@ -273,7 +273,7 @@ TEST_F(ToolTest, VideosEncodedWithFFmpegRenderFrameByFrame)
 {
     const struct {
         const char* file;
-        fixtures::VideoSpec spec;
+        fixtures::VideoFormat video;
         int tolerance; // 0 for a lossless codec
         const char* time;
     } cases[] = {
@@ -287,7 +287,7 @@ TEST_F(ToolTest, VideosEncodedWithFFmpegRenderFrameByFrame)
          "time scale 25, time step 1"},
     };
     for (const auto& c : cases) {
-        fixtures::WriteVideo(dir_ / c.file, c.spec, FRAMES, FrameColor);
+        fixtures::WriteVideo(dir_ / c.file, c.video, FRAMES, FrameColor);
         const ToolRun run = Render({c.file, "-o", "palette.png", "--verbose"});
         EXPECT_NE(run.out.find(c.time), std::string::npos) << run.out;
         const Image image = ReadPng(dir_ / "palette.png");

@@ -72,7 +72,9 @@ std::string ProgressBar::Line(int64_t done) const
         return std::to_string(done) + " frames  " + speed + "  " + Duration(elapsed) + note;
     }
     std::string text = std::to_string(done) + "/" + std::to_string(*total_) + " frames  " + speed;
-    if (rate > 0.0 && note_.empty()) {
+    if (finished_) {
+        text += "  in " + Duration(elapsed);
+    } else if (rate > 0.0 && note_.empty()) {
         text += "  " + Duration(static_cast<double>(*total_ - done) / rate) + " left";
     }
     text += note;
@@ -110,6 +112,7 @@ void ProgressBar::Finish(int64_t done)
 {
     done_ = done;
     note_.clear();
+    finished_ = true;
     if (!shown_) {
         return;
     }

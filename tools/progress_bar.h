@@ -22,7 +22,7 @@ class ProgressBar {
     void Update(int64_t done);
     // Shows what is being done now, after the count, until Finish.
     void Note(std::string note);
-    // Draws the final count and ends the line.
+    // Draws the final count and the time taken, and ends the line.
     void Finish(int64_t done);
     // Takes the bar off its line, so that a message can be written there;
     // the next Update draws it again.
@@ -37,6 +37,7 @@ class ProgressBar {
     std::optional<int64_t> total_;
     int64_t done_ = 0;
     std::string note_;
+    bool finished_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_draw_;
 };

@@ -47,12 +47,11 @@ template <typename Store>
 CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t minimum, Store store,
                       const std::string& help)
 {
-    const std::string option = name;
     return app
         .add_option_function<std::string>(
             name,
-            [option, minimum, store](const std::string& text) {
-                store(ParsedOrRejected(option, text, [minimum](const std::string& digits) {
+            [name, minimum, store](const std::string& text) {
+                store(ParsedOrRejected(name, text, [minimum](const std::string& digits) {
                     return ParseWholeNumber(digits, minimum);
                 }));
             },
