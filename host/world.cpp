@@ -88,6 +88,22 @@ void World::SetPixel16(int32_t x, int32_t y, PF_Pixel16 pixel)
     std::memcpy(storage_.data() + Offset(x, y), &pixel, sizeof pixel);
 }
 
+std::span<uint8_t> World::Row(int32_t y)
+{
+    if (storage_.empty()) {
+        return {};
+    }
+    return {storage_.data() + Offset(0, y), static_cast<size_t>(row_pixel_bytes_)};
+}
+
+std::span<const uint8_t> World::Row(int32_t y) const
+{
+    if (storage_.empty()) {
+        return {};
+    }
+    return {storage_.data() + Offset(0, y), static_cast<size_t>(row_pixel_bytes_)};
+}
+
 void World::Fill(PF_Pixel pixel)
 {
     if (storage_.empty()) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -40,6 +41,10 @@ class World {
     PF_Pixel16 Pixel16(int32_t x, int32_t y) const;
     void SetPixel8(int32_t x, int32_t y, PF_Pixel pixel);
     void SetPixel16(int32_t x, int32_t y, PF_Pixel16 pixel);
+    // The pixel bytes of row y (width x pixel size, no padding), for copying
+    // whole rows in and out; empty for a world without pixels.
+    std::span<uint8_t> Row(int32_t y);
+    std::span<const uint8_t> Row(int32_t y) const;
     // Every pixel set to `pixel` (8-bit worlds) or its 16-bit equivalent.
     void Fill(PF_Pixel pixel);
 

@@ -1,0 +1,249 @@
+#include "footage_fixtures.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+namespace fixtures {
+
+namespace {
+
+template <typename T, auto Free> struct Freer {
+    void operator()(T* pointer) const { Free(&pointer); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, Freer<AVCodecContext, avcodec_free_context>>;
+using FramePtr = std::unique_ptr<AVFrame, Freer<AVFrame, av_frame_free>>;
+using PacketPtr = std::unique_ptr<AVPacket, Freer<AVPacket, av_packet_free>>;
+using InputPtr = std::unique_ptr<AVFormatContext, Freer<AVFormatContext, avformat_close_input>>;
+struct OutputFreer {
+    void operator()(AVFormatContext* context) const
+    {
+        if (context->pb != nullptr) {
+            avio_closep(&context->pb);
+        }
+        avformat_free_context(context);
+    }
+};
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
+struct ScalerFreer {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+
+void Check(int err, const std::string& what)
+{
+    if (err < 0) {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(err, text, sizeof text);
+        throw std::runtime_error(what + ": " + text);
+    }
+}
+
+void PutBigEndian16(uint8_t* target, int value)
+{
+    target[0] = static_cast<uint8_t>(value >> 8);
+    target[1] = static_cast<uint8_t>(value & 0xFF);
+}
+
+// RGB24, or RGB48BE for 16 bits per channel.
+FramePtr RgbFrame(int width, int height, int64_t index, const Picture& picture, int bits = 8)
+{
+    FramePtr frame(av_frame_alloc());
+    frame->width = width;
+    frame->height = height;
+    frame->format = bits == 16 ? AV_PIX_FMT_RGB48BE : AV_PIX_FMT_RGB24;
+    Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = picture(index, x, y);
+            if (bits == 16) {
+                PutBigEndian16(row + 6 * x, c.red);
+                PutBigEndian16(row + 6 * x + 2, c.green);
+                PutBigEndian16(row + 6 * x + 4, c.blue);
+            } else {
+                row[3 * x] = static_cast<uint8_t>(c.red);
+                row[3 * x + 1] = static_cast<uint8_t>(c.green);
+                row[3 * x + 2] = static_cast<uint8_t>(c.blue);
+            }
+        }
+    }
+    return frame;
+}
+
+// The RGB frame in the encoder's pixel format (the same frame if it matches).
+FramePtr InFormat(FramePtr rgb, AVPixelFormat format, ScalerPtr& scaler)
+{
+    if (format == AV_PIX_FMT_RGB24) {
+        return rgb;
+    }
+    scaler.reset(sws_getCachedContext(scaler.release(), rgb->width, rgb->height, AV_PIX_FMT_RGB24,
+                                      rgb->width, rgb->height, format,
+                                      SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+    FramePtr converted(av_frame_alloc());
+    converted->width = rgb->width;
+    converted->height = rgb->height;
+    converted->format = format;
+    Check(av_frame_get_buffer(converted.get(), 0), "frame buffer");
+    sws_scale(scaler.get(), rgb->data, rgb->linesize, 0, rgb->height, converted->data,
+              converted->linesize);
+    return converted;
+}
+
+CodecPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPixelFormat format,
+                     bool global_header)
+{
+    CodecPtr encoder(avcodec_alloc_context3(codec));
+    encoder->width = video.width;
+    encoder->height = video.height;
+    encoder->pix_fmt = format;
+    encoder->time_base = AVRational{video.rate_denominator, video.rate_numerator};
+    encoder->framerate = AVRational{video.rate_numerator, video.rate_denominator};
+    encoder->bit_rate = 4'000'000;
+    encoder->gop_size = 12;
+    if (global_header) {
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    Check(avcodec_open2(encoder.get(), codec, nullptr), "open encoder " + video.codec);
+    return encoder;
+}
+
+// Sends a frame (or null, to drain) and writes every packet that comes out.
+void Encode(AVCodecContext* encoder, const AVFrame* frame, AVFormatContext* output,
+            AVStream* stream)
+{
+    Check(avcodec_send_frame(encoder, frame), "encode");
+    PacketPtr packet(av_packet_alloc());
+    while (true) {
+        const int err = avcodec_receive_packet(encoder, packet.get());
+        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) {
+            return;
+        }
+        Check(err, "encode");
+        av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        Check(av_interleaved_write_frame(output, packet.get()), "write packet");
+    }
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+}
+
+void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t count, int width,
+                      int height, const Picture& picture, int bits)
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    for (int64_t i = 0; i < count; ++i) {
+        CodecPtr encoder(avcodec_alloc_context3(codec));
+        encoder->width = width;
+        encoder->height = height;
+        encoder->pix_fmt = bits == 16 ? AV_PIX_FMT_RGB48BE : AV_PIX_FMT_RGB24;
+        encoder->time_base = AVRational{1, 25};
+        Check(avcodec_open2(encoder.get(), codec, nullptr), "open PNG encoder");
+        const FramePtr frame = RgbFrame(width, height, i, picture, bits);
+        Check(avcodec_send_frame(encoder.get(), frame.get()), "encode PNG");
+        PacketPtr packet(av_packet_alloc());
+        Check(avcodec_receive_packet(encoder.get(), packet.get()), "encode PNG");
+        char name[1024];
+        std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(first + i));
+        FILE* file = std::fopen(name, "wb");
+        if (file == nullptr) {
+            throw std::runtime_error(std::string("cannot write ") + name);
+        }
+        std::fwrite(packet->data, 1, static_cast<size_t>(packet->size), file);
+        std::fclose(file);
+    }
+}
+
+void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
+                const Picture& picture)
+{
+    AVFormatContext* raw_output = nullptr;
+    Check(avformat_alloc_output_context2(&raw_output, nullptr, nullptr, path.c_str()), "muxer");
+    OutputPtr output(raw_output);
+    const AVCodec* codec = avcodec_find_encoder_by_name(video.codec.c_str());
+    if (codec == nullptr) {
+        throw std::runtime_error("no encoder " + video.codec);
+    }
+    // The codec's first pixel format; RGB for codecs that take any (rawvideo).
+    const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
+    CodecPtr encoder =
+        OpenEncoder(codec, video, format, (output->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    Check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "stream parameters");
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
+    Check(avformat_write_header(output.get(), nullptr), "write header");
+    ScalerPtr scaler;
+    for (int64_t i = 0; i < count; ++i) {
+        FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);
+        frame->pts = i;
+        Encode(encoder.get(), frame.get(), output.get(), stream);
+    }
+    Encode(encoder.get(), nullptr, output.get(), stream);
+    Check(av_write_trailer(output.get()), "write trailer");
+}
+
+Rgb Image::At(int x, int y) const
+{
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+int Image::AlphaAt(int x, int y) const
+{
+    return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+}
+
+Image ReadPng(const std::filesystem::path& path)
+{
+    AVFormatContext* raw_input = nullptr;
+    Check(avformat_open_input(&raw_input, path.c_str(), nullptr, nullptr), "open " + path.string());
+    InputPtr input(raw_input);
+    Check(avformat_find_stream_info(input.get(), nullptr), "read " + path.string());
+    const AVCodecParameters& parameters = *input->streams[0]->codecpar;
+    if (parameters.codec_id != AV_CODEC_ID_PNG) {
+        throw std::runtime_error(path.string() + " is not a PNG");
+    }
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
+    CodecPtr decoder(avcodec_alloc_context3(codec));
+    Check(avcodec_parameters_to_context(decoder.get(), &parameters), "decoder");
+    Check(avcodec_open2(decoder.get(), codec, nullptr), "open PNG decoder");
+    PacketPtr packet(av_packet_alloc());
+    Check(av_read_frame(input.get(), packet.get()), "read " + path.string());
+    Check(avcodec_send_packet(decoder.get(), packet.get()), "decode PNG");
+    FramePtr frame(av_frame_alloc());
+    Check(avcodec_receive_frame(decoder.get(), frame.get()), "decode PNG");
+
+    Image image;
+    image.width = frame->width;
+    image.height = frame->height;
+    const bool wide = frame->format == AV_PIX_FMT_RGBA64BE;
+    if (!wide && frame->format != AV_PIX_FMT_RGBA) {
+        throw std::runtime_error(path.string() + " is not RGBA");
+    }
+    image.bits = wide ? 16 : 8;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        for (int i = 0; i < image.width * 4; ++i) {
+            image.rgba.push_back(wide ? static_cast<uint16_t>(row[2 * i] << 8 | row[2 * i + 1])
+                                      : row[i]);
+        }
+    }
+    return image;
+}
+
+} // namespace fixtures

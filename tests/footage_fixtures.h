@@ -1,0 +1,58 @@
+// Footage and images for the render tool's tests, written and read with
+// FFmpeg's libraries directly (not through the tool), so that a fault in the
+// tool's own reading or writing shows instead of cancelling out.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// The colour of pixel (x, y) of frame `frame`, in 0..255 (0..65535 for 16 bits).
+using Picture = std::function<Rgb(int64_t frame, int x, int y)>;
+
+// Frames 0 to count - 1 as RGB PNG files of `bits` (8 or 16) per channel,
+// named by the printf-style `pattern` (e.g. dir / "shot_%04d.png") with
+// numbers from `first`.
+void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t count, int width,
+                      int height, const Picture& picture, int bits = 8);
+
+struct VideoFormat {
+    std::string codec;  // FFmpeg encoder name: "qtrle", "mpeg4", "rawvideo"...
+    int rate_numerator; // frames per second as a fraction
+    int rate_denominator;
+    int width;
+    int height;
+};
+
+// `count` frames encoded with the format's codec into the container that the
+// path's extension names.
+void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
+                const Picture& picture);
+
+// A PNG read back: RGBA, each channel as stored (0..255 or 0..65535).
+struct Image {
+    int width = 0;
+    int height = 0;
+    int bits = 0; // per channel
+    std::vector<uint16_t> rgba;
+
+    Rgb At(int x, int y) const;
+    int AlphaAt(int x, int y) const;
+};
+
+Image ReadPng(const std::filesystem::path& path);
+
+} // namespace fixtures

@@ -1,0 +1,52 @@
+// Stand-in modules that fail in one chosen way, to see how the render tool
+// reports a plug-in at fault. Built once per fault, chosen at compile time:
+//   FAULT_RENDER_ERROR   a render command from frame 2 on returns error 7
+//   FAULT_UNRELEASED     every render keeps the world suite it acquires
+//   FAULT_EIGHT_BIT_ONLY global setup declares no 16-bit support
+// Otherwise each command succeeds and draws nothing.
+#include "host_interface.h"
+
+namespace {
+
+constexpr PF_Err RENDER_ERROR = 7;
+constexpr int32_t FAILING_FRAME = 2;
+
+PF_Err GlobalSetup(PF_OutData* out_data)
+{
+#if defined(FAULT_EIGHT_BIT_ONLY)
+    out_data->out_flags = 0;
+#else
+    out_data->out_flags = PF_OutFlag_DEEP_COLOR_AWARE;
+#endif
+    return PF_Err_NONE;
+}
+
+PF_Err Render([[maybe_unused]] PF_InData* in_data)
+{
+#if defined(FAULT_RENDER_ERROR)
+    if (in_data->time_step != 0 && in_data->current_time / in_data->time_step >= FAILING_FRAME) {
+        return RENDER_ERROR;
+    }
+#elif defined(FAULT_UNRELEASED)
+    const void* suite = nullptr;
+    return in_data->pica_basicP->AcquireSuite(kPFWorldSuite, kPFWorldSuiteVersion2, &suite);
+#endif
+    return PF_Err_NONE;
+}
+
+} // namespace
+
+extern "C" PF_EXPORT PF_Err PF_CALLBACK EntryPointFunc(PF_Cmd cmd, PF_InData* in_data,
+                                                       PF_OutData* out_data,
+                                                       PF_ParamDef* /*params*/[],
+                                                       PF_LayerDef* /*output*/, void* /*extra*/)
+{
+    switch (cmd) {
+    case PF_Cmd_GLOBAL_SETUP:
+        return GlobalSetup(out_data);
+    case PF_Cmd_RENDER:
+        return Render(in_data);
+    default:
+        return PF_Err_NONE;
+    }
+}

@@ -1,0 +1,48 @@
+// One instance of the effect as the tool drives it: the plug-in module,
+// loaded from disk, and our host playing the application around it. A command
+// that returns an error, or breaks the host's contract, becomes a ToolError.
+#pragma once
+
+#include "frame_rate.h"
+#include "host.h"
+#include "plugin_module.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tool {
+
+class EffectInstance {
+  public:
+    // Loads the module; throws ToolError when it is missing or is no plug-in.
+    explicit EffectInstance(const std::filesystem::path& module);
+
+    const std::filesystem::path& path() const { return path_; }
+    host::Host& host() { return host_; }
+
+    void GlobalSetup();
+    void ParamsSetup();
+    // The About text, its carriage returns turned into line breaks.
+    std::string About();
+    // Renders footage frame `frame` of footage at `rate`.
+    void Render(int64_t frame, FrameRate rate);
+    // What a press of the "Flush Buffer" button tells the effect.
+    void PressFlushBuffer();
+
+    // After global setup: whether the effect takes 16 bits per channel.
+    bool DeepColorAware();
+    // After global setup: the version and flags it reported.
+    std::string VersionText();
+    // After parameter setup: one line per declared parameter.
+    std::string ParameterList() const;
+
+  private:
+    void Check(PF_Err err, const std::string& command) const;
+
+    std::filesystem::path path_;
+    host::PluginModule module_;
+    host::Host host_;
+};
+
+} // namespace tool

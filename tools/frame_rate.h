@@ -1,0 +1,28 @@
+// A frame rate as an exact fraction: the host's time scale is its numerator
+// and one frame's time step its denominator (24000/1001 footage plays at a
+// scale of 24000 and a step of 1001).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+struct FrameRate {
+    int32_t numerator = 24;
+    int32_t denominator = 1;
+
+    double PerSecond() const { return static_cast<double>(numerator) / denominator; }
+    std::string Text() const; // "25" or "24000/1001"
+};
+
+// The rate in lowest terms, scaled down to fit 32 bits if need be; nullopt
+// unless both parts are positive.
+std::optional<FrameRate> MakeFrameRate(int64_t numerator, int64_t denominator);
+
+// "25", "23.976" or "24000/1001"; throws std::invalid_argument with the reason.
+FrameRate ParseFrameRate(std::string_view text);
+
+} // namespace tool

@@ -1,0 +1,24 @@
+// An output size in pixels, written WIDTHxHEIGHT on the command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+struct FrameSize {
+    int32_t width = 0;
+    int32_t height = 0;
+
+    std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// Throws std::invalid_argument unless both sides are positive and the image
+// is one that can be held and written as a PNG.
+void CheckFrameSize(FrameSize size);
+
+// "1920x1080"; throws std::invalid_argument with the reason.
+FrameSize ParseFrameSize(std::string_view text);
+
+} // namespace tool

@@ -1,0 +1,200 @@
+#include "layer_converter.h"
+
+#include "tool_error.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace tool {
+
+namespace {
+
+// Frames are converted to ARGB of 8-bit channels (the host's PF_Pixel byte
+// order, so rows copy straight in) or to RGBA of native 16-bit channels.
+// Footage of 8 bits per channel or fewer is always converted at 8 bits and,
+// for a 16-bit layer, widened exactly to the host's scale, as the application
+// does with 8-bit footage; the scaler's own 8-to-16-bit path is not exact.
+// Deeper footage is converted at 16 bits and rescaled to 0..32768.
+constexpr AVPixelFormat EIGHT_BIT_FORMAT = AV_PIX_FMT_ARGB;
+constexpr AVPixelFormat SIXTEEN_BIT_FORMAT = AV_PIX_FMT_RGBA64;
+constexpr int EIGHT_BITS = 8;
+// Every pixel to full precision, chroma interpolated: what the effect averages
+// is the picture itself, not the converter's shortcuts.
+constexpr int SCALER_FLAGS = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+constexpr int SCALER_THREADS = 0; // one slice per core
+constexpr int HD_HEIGHT = 720;    // untagged video this tall or taller is taken as BT.709
+
+// 0..65535 to the host's 0..32768, rounded to nearest.
+uint16_t ToHost16(uint16_t value)
+{
+    return static_cast<uint16_t>((value * uint32_t{PF_MAX_CHAN16} + 65535 / 2) / 65535);
+}
+
+int ColorspaceOf(const AVFrame& frame)
+{
+    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED && frame.colorspace != AVCOL_SPC_RESERVED) {
+        return frame.colorspace; // SWS_CS_* share AVColorSpace's numbering
+    }
+    return frame.height >= HD_HEIGHT ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+}
+
+// Neither RGB nor grey: a picture whose matrix and range the scaler must know.
+bool IsYuv(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    return descriptor != nullptr && descriptor->nb_components >= 3 &&
+           (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0;
+}
+
+int BitsPerChannel(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    int bits = 0;
+    for (int i = 0; descriptor != nullptr && i < descriptor->nb_components; ++i) {
+        bits = std::max(bits, descriptor->comp[i].depth);
+    }
+    return bits;
+}
+
+AVPixelFormat ConvertedFormat(AVPixelFormat source, host::Depth depth)
+{
+    if (depth == host::Depth::Eight || BitsPerChannel(source) <= EIGHT_BITS) {
+        return EIGHT_BIT_FORMAT;
+    }
+    return SIXTEEN_BIT_FORMAT;
+}
+
+const uint8_t* RowOf(const AVFrame& frame, int32_t y)
+{
+    return frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
+}
+
+void CopyRows(const AVFrame& argb, host::World& layer)
+{
+    for (int32_t y = 0; y < layer.height(); ++y) {
+        const std::span<uint8_t> row = layer.Row(y);
+        std::memcpy(row.data(), RowOf(argb, y), row.size());
+    }
+}
+
+void WidenRows(const AVFrame& argb, host::World& layer)
+{
+    for (int32_t y = 0; y < layer.height(); ++y) {
+        const uint8_t* source = RowOf(argb, y);
+        uint8_t* target = layer.Row(y).data();
+        for (int32_t x = 0; x < layer.width(); ++x, source += 4, target += sizeof(PF_Pixel16)) {
+            const PF_Pixel16 pixel{host::Widen8To16(source[0]), host::Widen8To16(source[1]),
+                                   host::Widen8To16(source[2]), host::Widen8To16(source[3])};
+            std::memcpy(target, &pixel, sizeof pixel);
+        }
+    }
+}
+
+void RescaleRows(const AVFrame& rgba, host::World& layer)
+{
+    for (int32_t y = 0; y < layer.height(); ++y) {
+        const auto* source = reinterpret_cast<const uint16_t*>(RowOf(rgba, y));
+        uint8_t* target = layer.Row(y).data();
+        for (int32_t x = 0; x < layer.width(); ++x, source += 4, target += sizeof(PF_Pixel16)) {
+            const PF_Pixel16 pixel{ToHost16(source[3]), ToHost16(source[0]), ToHost16(source[1]),
+                                   ToHost16(source[2])};
+            std::memcpy(target, &pixel, sizeof pixel);
+        }
+    }
+}
+
+} // namespace
+
+void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
+{
+    const Setup setup{frame.width,
+                      frame.height,
+                      frame.format,
+                      ColorspaceOf(frame),
+                      frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                      layer.width(),
+                      layer.height(),
+                      ConvertedFormat(static_cast<AVPixelFormat>(frame.format), layer.depth())};
+    if (!(setup == setup_)) {
+        MakeScaler(setup);
+        MakeTargetFrame(setup);
+        setup_ = setup;
+    }
+    const int err = sws_scale_frame(scaler_.get(), converted_.get(), &frame);
+    if (err < 0) {
+        throw ToolError("cannot convert a frame to RGB: " + AvErrorText(err));
+    }
+    if (setup.target_format == SIXTEEN_BIT_FORMAT) {
+        RescaleRows(*converted_, layer);
+    } else if (layer.depth() == host::Depth::Sixteen) {
+        WidenRows(*converted_, layer);
+    } else {
+        CopyRows(*converted_, layer);
+    }
+}
+
+void LayerConverter::MakeScaler(const Setup& setup)
+{
+    const auto format = static_cast<AVPixelFormat>(setup.format);
+    scaler_.reset(sws_alloc_context());
+    if (!scaler_) {
+        throw std::bad_alloc();
+    }
+    SwsContext* scaler = scaler_.get();
+    av_opt_set_int(scaler, "srcw", setup.width, 0);
+    av_opt_set_int(scaler, "srch", setup.height, 0);
+    av_opt_set_int(scaler, "src_format", setup.format, 0);
+    av_opt_set_int(scaler, "dstw", setup.target_width, 0);
+    av_opt_set_int(scaler, "dsth", setup.target_height, 0);
+    av_opt_set_int(scaler, "dst_format", setup.target_format, 0);
+    av_opt_set_int(scaler, "sws_flags", SCALER_FLAGS, 0);
+    av_opt_set_int(scaler, "threads", SCALER_THREADS, 0);
+    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+        const char* name = av_get_pix_fmt_name(format);
+        throw ToolError(std::string("cannot convert frames of pixel format ") +
+                        (name ? name : "unknown") + " to RGB");
+    }
+    int* inverse_table = nullptr;
+    int* table = nullptr;
+    int source_range = 0;
+    int target_range = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (!IsYuv(format) ||
+        sws_getColorspaceDetails(scaler_.get(), &inverse_table, &source_range, &table,
+                                 &target_range, &brightness, &contrast, &saturation) < 0) {
+        return;
+    }
+    // YUV in the frame's own matrix and range (formats that are full range by
+    // nature, yuvj*, stay so); RGB out at full range.
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(setup.colorspace),
+                             source_range | setup.full_range, table, 1, brightness, contrast,
+                             saturation);
+}
+
+void LayerConverter::MakeTargetFrame(const Setup& setup)
+{
+    if (!converted_) {
+        throw std::bad_alloc();
+    }
+    if (converted_->width == setup.target_width && converted_->height == setup.target_height &&
+        converted_->format == setup.target_format) {
+        return;
+    }
+    av_frame_unref(converted_.get());
+    converted_->width = setup.target_width;
+    converted_->height = setup.target_height;
+    converted_->format = setup.target_format;
+    if (av_frame_get_buffer(converted_.get(), 0) < 0) {
+        throw std::bad_alloc();
+    }
+}
+
+} // namespace tool

@@ -1,0 +1,36 @@
+// Converts decoded frames, whatever their pixel format, size and colour
+// space, into the host's layer image at the layer's size and depth.
+#pragma once
+
+#include "ffmpeg_handles.h"
+#include "world.h"
+
+namespace tool {
+
+class LayerConverter {
+  public:
+    void Convert(const AVFrame& frame, host::World& layer);
+
+  private:
+    // What a scaler is made for; a frame that differs needs a new one.
+    struct Setup {
+        int width = 0;
+        int height = 0;
+        int format = AV_PIX_FMT_NONE;
+        int colorspace = -1;
+        int full_range = -1;
+        int target_width = 0;
+        int target_height = 0;
+        int target_format = AV_PIX_FMT_NONE;
+        bool operator==(const Setup&) const = default;
+    };
+
+    void MakeScaler(const Setup& setup);
+    void MakeTargetFrame(const Setup& setup);
+
+    Setup setup_;
+    ScalerPtr scaler_;
+    FramePtr converted_{av_frame_alloc()}; // the frame as ARGB or RGBA64, before the copy
+};
+
+} // namespace tool

@@ -1,0 +1,144 @@
+#include "progress_bar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tool {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(100);
+constexpr int BAR_WIDTH = 30;
+constexpr int MIN_BAR_WIDTH = 10;
+constexpr int DEFAULT_COLUMNS = 80;
+
+int TerminalColumns()
+{
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return DEFAULT_COLUMNS;
+}
+
+std::string Duration(double seconds)
+{
+    const auto whole = static_cast<int64_t>(seconds + 0.5);
+    char text[32];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                      static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60),
+                      static_cast<long long>(whole % 60));
+    }
+    return text;
+}
+
+std::string Bar(int64_t done, int64_t total, int width)
+{
+    const auto filled =
+        static_cast<int>(std::min<int64_t>(width, total > 0 ? done * width / total : 0));
+    return "[" + std::string(static_cast<size_t>(filled), '#') +
+           std::string(static_cast<size_t>(width - filled), '.') + "]";
+}
+
+} // namespace
+
+ProgressBar::ProgressBar(std::optional<int64_t> total)
+    : shown_(isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now())
+{
+}
+
+ProgressBar::~ProgressBar()
+{
+    Clear();
+}
+
+std::string ProgressBar::Line(int64_t done) const
+{
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.1f fps", rate);
+    // A count that outruns the footage's declared length has no total.
+    const bool known = total_ && *total_ >= done;
+    const std::string note = note_.empty() ? "" : "  " + note_;
+    if (!known) {
+        return std::to_string(done) + " frames  " + speed + "  " + Duration(elapsed) + note;
+    }
+    std::string text = std::to_string(done) + "/" + std::to_string(*total_) + " frames  " + speed;
+    if (finished_) {
+        text += "  in " + Duration(elapsed);
+    } else if (rate > 0.0 && note_.empty()) {
+        text += "  " + Duration(static_cast<double>(*total_ - done) / rate) + " left";
+    }
+    text += note;
+    const int room = TerminalColumns() - static_cast<int>(text.size()) - 3;
+    const int width = std::min(BAR_WIDTH, room);
+    return width >= MIN_BAR_WIDTH ? Bar(done, *total_, width) + " " + text : text;
+}
+
+void ProgressBar::Draw(int64_t done)
+{
+    std::fprintf(stderr, "\r%s\033[K", Line(done).c_str());
+    std::fflush(stderr);
+    drawn_ = true;
+    last_draw_ = Clock::now();
+}
+
+void ProgressBar::Update(int64_t done)
+{
+    done_ = done;
+    if (!shown_ || (drawn_ && Clock::now() - last_draw_ < REDRAW_INTERVAL)) {
+        return;
+    }
+    Draw(done);
+}
+
+void ProgressBar::Note(std::string note)
+{
+    note_ = std::move(note);
+    if (shown_) {
+        Draw(done_);
+    }
+}
+
+void ProgressBar::Finish(int64_t done)
+{
+    done_ = done;
+    note_.clear();
+    finished_ = true;
+    if (!shown_) {
+        return;
+    }
+    Draw(done);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    drawn_ = false;
+}
+
+void ProgressBar::Clear()
+{
+    if (!shown_ || !drawn_) {
+        return;
+    }
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    drawn_ = false;
+}
+
+void Warn(ProgressBar* bar, const std::string& message)
+{
+    if (bar != nullptr) {
+        bar->Clear();
+    }
+    std::fprintf(stderr, "chromastrander: warning: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace tool

@@ -1,0 +1,48 @@
+// A one-line progress bar on standard error: frames done of the total, frames
+// per second and the time left. It shows only when standard error is a
+// terminal; otherwise every call does nothing.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tool {
+
+class ProgressBar {
+  public:
+    // `total` frames expected, if known.
+    explicit ProgressBar(std::optional<int64_t> total);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    // Redraws, at most a few times a second.
+    void Update(int64_t done);
+    // Shows what is being done now, after the count, until Finish.
+    void Note(std::string note);
+    // Draws the final count and the time taken, and ends the line.
+    void Finish(int64_t done);
+    // Takes the bar off its line, so that a message can be written there;
+    // the next Update draws it again.
+    void Clear();
+
+  private:
+    std::string Line(int64_t done) const;
+    void Draw(int64_t done);
+
+    bool shown_;
+    bool drawn_ = false;
+    std::optional<int64_t> total_;
+    int64_t done_ = 0;
+    std::string note_;
+    bool finished_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_draw_;
+};
+
+// Writes a line on standard error without tearing through the bar.
+void Warn(ProgressBar* bar, const std::string& message);
+
+} // namespace tool

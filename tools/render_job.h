@@ -1,0 +1,12 @@
+// `chromastrander render`: plays footage through the effect, frame by frame,
+// and writes the palette it draws as a PNG (and, if asked, as CSV).
+#pragma once
+
+#include "render_options.h"
+
+namespace tool {
+
+// Runs the whole render; throws ToolError on any failure, leaving no output.
+void RunRender(const RenderOptions& options);
+
+} // namespace tool

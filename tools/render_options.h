@@ -1,0 +1,38 @@
+// What `chromastrander render` is asked to do, and its command-line options.
+#pragma once
+
+#include "frame_rate.h"
+#include "frame_size.h"
+#include "world.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tool {
+
+// The "Mode" popup's values.
+enum class PaletteMode : int32_t { Color = 1, Luminance = 2 };
+
+struct RenderOptions {
+    std::string footage; // empty: the built-in footage
+    std::filesystem::path output;
+    PaletteMode mode = PaletteMode::Color;
+    host::Depth depth = host::Depth::Eight;
+    std::optional<FrameSize> size;   // default: one column per frame
+    std::optional<FrameRate> rate;   // default: the footage's own, 24 for image sequences
+    int64_t start = 0;               // footage frames skipped before frame 0
+    std::optional<int64_t> frames;   // at most this many frames rendered
+    std::optional<int64_t> flush_at; // "Flush Buffer" pressed just before this frame
+    std::optional<std::filesystem::path> colors; // CSV of the palette's columns
+    std::optional<std::filesystem::path> plugin; // default: the module beside the tool
+    bool verbose = false;
+};
+
+// Declares the options of the render subcommand, filling `options`.
+void AddRenderOptions(CLI::App& render, RenderOptions& options);
+
+} // namespace tool
