@@ -257,10 +257,20 @@ TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
     EXPECT_EQ(ColumnColor(host.output(), 5), AsDrawn(Depth::Eight, fresh));
 }
 
-DWORD HandleCount()
+// The process's open handles, counted by asking about every handle value in
+// the low range where the system hands them out (GetProcessHandleCount is
+// not implemented everywhere the tests run).
+size_t HandleCount()
 {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
+    constexpr uintptr_t HANDLE_STEP = 4;
+    constexpr uintptr_t LAST_HANDLE = 0x10000;
+    size_t count = 0;
+    for (uintptr_t value = HANDLE_STEP; value <= LAST_HANDLE; value += HANDLE_STEP) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++count;
+        }
+    }
     return count;
 }
 
@@ -285,10 +295,14 @@ void LoadRenderUnload(int cycle)
     }
 }
 
+// Memory is not compared: each load of the module sets up the statically
+// linked C++ runtime's emergency exception pool, which it does not give back
+// at unload.
 TEST(WindowsModule, LoadsRendersAndUnloads200TimesWithoutLeakingHandles)
 {
     LoadRenderUnload(0);
-    const DWORD handles = HandleCount();
+    const size_t handles = HandleCount();
+    ASSERT_GT(handles, 0u) << "the process's handles cannot be counted";
     for (int cycle = 1; cycle <= 200; ++cycle) {
         LoadRenderUnload(cycle);
         if (HasFatalFailure()) {
