@@ -1,13 +1,12 @@
 // The Windows module as the application meets it: loaded with LoadLibrary,
 // its descriptor read with FindResource, its flush notice a real message box,
 // and loaded, used and unloaded again and again in one process.
-#include "host.h"
 #include "message_box_windows.h"
-#include "plugin_module.h"
+#include "module_fixture.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <span>
@@ -28,15 +27,6 @@ constexpr WORD ENGLISH_US = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr size_t PROPERTY_HEAD_SIZE = 16;
 constexpr size_t LIST_HEAD_SIZE = 10;
 constexpr auto NOTICE_TIMEOUT = std::chrono::seconds(60);
-
-std::string Violations(const host::Host& host)
-{
-    std::string all;
-    for (const std::string& line : host.violations()) {
-        all += line + "\n";
-    }
-    return all;
-}
 
 std::span<const uint8_t> Resource(HMODULE module, LPCSTR type, int id)
 {
@@ -70,6 +60,9 @@ std::map<std::string, std::vector<uint8_t>> Properties(std::span<const uint8_t> 
     size_t at = LIST_HEAD_SIZE;
     for (uint32_t i = 0; i < count && at + PROPERTY_HEAD_SIZE <= list.size(); ++i) {
         const uint32_t length = Read32(list, at + 12);
+        if (length > list.size() - at - PROPERTY_HEAD_SIZE) {
+            break;
+        }
         const auto data = list.subspan(at + PROPERTY_HEAD_SIZE, length);
         properties[CodeAt(list, at + 4)].assign(data.begin(), data.end());
         at += PROPERTY_HEAD_SIZE + (length + 3) / 4 * 4;
@@ -84,9 +77,20 @@ std::vector<uint8_t> BytesOf(uint32_t value)
     return bytes;
 }
 
+// A count byte, then that many characters.
 std::string CountedText(const std::vector<uint8_t>& data)
 {
-    return data.empty() ? std::string() : std::string(data.begin() + 1, data.begin() + 1 + data[0]);
+    if (data.empty() || data[0] >= data.size()) {
+        return "(no counted text)";
+    }
+    return std::string(data.begin() + 1, data.begin() + 1 + data[0]);
+}
+
+// Characters up to a terminating zero.
+std::string TerminatedText(const std::vector<uint8_t>& data)
+{
+    const auto end = std::find(data.begin(), data.end(), uint8_t{0});
+    return end == data.end() ? "(no terminated text)" : std::string(data.begin(), end);
 }
 
 TEST(WindowsModule, DescriptorAgreesWithWhatTheCodeReports)
@@ -106,8 +110,7 @@ TEST(WindowsModule, DescriptorAgreesWithWhatTheCodeReports)
     EXPECT_EQ(properties["eGL2"], BytesOf(0)) << "no flag of the second word is set";
 
     // The code entry names the function that GetProcAddress finds.
-    const std::vector<uint8_t>& entry = properties["8664"];
-    const std::string entry_name(reinterpret_cast<const char*>(entry.data()));
+    const std::string entry_name = TerminatedText(properties["8664"]);
     EXPECT_EQ(entry_name, "EntryPointFunc");
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(handle, entry_name.c_str())),
               reinterpret_cast<void*>(module.entry()));
@@ -160,8 +163,7 @@ Rgb AsDrawn(Depth depth, PF_Pixel c)
 
 constexpr Rgb BLACK{0, 0, 0};
 
-// Renders `frame` through `host` with a layer of one colour; the output is
-// one row with a column per table entry.
+// Renders `frame` through `host` with an 8-bit layer of one colour.
 PF_Err RenderFrame(host::Host& host, int32_t frame, PF_Pixel color)
 {
     host.SetLayer(SolidLayer(Depth::Eight, color));
@@ -212,7 +214,7 @@ void WatchNotice(const std::stop_token& stop, host::PluginModule& module, WhileO
     other.SetOutput(World(30001, 1, Depth::Eight));
     const RenderedFrame& last = BEFORE_FLUSH[std::size(BEFORE_FLUSH) - 1];
     seen.render = RenderFrame(other, last.frame, last.color);
-    seen.violations = Violations(other);
+    seen.violations = Joined(other.violations());
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
         seen.columns.push_back(ColumnColor(other.output(), rendered.frame));
     }
@@ -223,7 +225,7 @@ TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
 {
     host::PluginModule module(CHROMASTRANDER_MODULE);
     host::Host host(module.entry());
-    host.SetOutput(World(30001, 1, Depth::Eight));
+    host.SetOutput(World(30001, 1, Depth::Eight)); // a column for every entry
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
         ASSERT_EQ(RenderFrame(host, rendered.frame, rendered.color), PF_Err_NONE);
     }
@@ -288,7 +290,7 @@ void LoadRenderUnload(int cycle)
     host.SetLayer(SolidLayer(depth, color));
     host.SetFrame(frame, 1, 25);
     ASSERT_EQ(host.Render(), PF_Err_NONE) << "cycle " << cycle;
-    ASSERT_EQ(Violations(host), "") << "cycle " << cycle;
+    ASSERT_EQ(Joined(host.violations()), "") << "cycle " << cycle;
     for (int32_t x = 0; x < width; ++x) {
         const Rgb expected = x == frame ? AsDrawn(depth, color) : BLACK;
         ASSERT_EQ(ColumnColor(host.output(), x), expected) << "column " << x << ", cycle " << cycle;
