@@ -13,6 +13,7 @@
 namespace {
 
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
+constexpr auto PRESS_TIMEOUT = std::chrono::seconds(10);
 
 class Acknowledger {
   public:
@@ -48,10 +49,7 @@ class Acknowledger {
                 std::lock_guard lock(mutex_);
                 shown_.push_back(view.caption + ": " + view.text);
             }
-            PressOk(box);
-            while (IsWindow(box) && !stop.stop_requested()) {
-                std::this_thread::sleep_for(POLL_INTERVAL);
-            }
+            PressOk(box, PRESS_TIMEOUT);
         }
     }
 

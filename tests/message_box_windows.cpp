@@ -6,6 +6,7 @@ namespace {
 
 constexpr int MESSAGE_TEXT_ID = 0xFFFF; // the static control that holds the text
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
+constexpr auto PRESS_INTERVAL = std::chrono::milliseconds(500);
 
 std::string ClassOf(HWND window)
 {
@@ -80,7 +81,20 @@ MessageBoxView ReadMessageBox(HWND box)
     return view;
 }
 
-void PressOk(HWND box)
+bool PressOk(HWND box, std::chrono::milliseconds timeout)
 {
-    SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto next_press = std::chrono::steady_clock::now();
+    while (IsWindow(box)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        if (now >= next_press) {
+            SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+            next_press = now + PRESS_INTERVAL;
+        }
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+    return true;
 }

@@ -24,5 +24,6 @@ HWND WaitForMessageBox(std::chrono::milliseconds timeout);
 
 MessageBoxView ReadMessageBox(HWND box);
 
-// Clicks the box's OK button; the box's own thread closes it.
-void PressOk(HWND box);
+// Clicks the box's OK button, and again while the box stays open, until its
+// own thread has closed it or `timeout` has passed. True once it is closed.
+bool PressOk(HWND box, std::chrono::milliseconds timeout);

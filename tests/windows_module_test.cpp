@@ -190,6 +190,7 @@ struct WhileOpen {
     PF_Err render = -1;
     std::vector<Rgb> columns; // of BEFORE_FLUSH's frames, as drawn
     std::string violations;
+    bool closed = false; // by pressing OK
 };
 
 // Finds the notice, reads it, renders through a second instance to see the
@@ -218,7 +219,7 @@ void WatchNotice(const std::stop_token& stop, host::PluginModule& module, WhileO
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
         seen.columns.push_back(ColumnColor(other.output(), rendered.frame));
     }
-    PressOk(box);
+    seen.closed = PressOk(box, NOTICE_TIMEOUT);
 }
 
 TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
@@ -241,6 +242,7 @@ TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
     EXPECT_EQ(seen.view.buttons, std::vector<std::string>{"OK"});
     EXPECT_TRUE(seen.view.information_icon);
     EXPECT_FALSE(seen.view.owned);
+    EXPECT_TRUE(seen.closed);
 
     EXPECT_EQ(seen.render, PF_Err_NONE);
     EXPECT_EQ(seen.violations, "");
