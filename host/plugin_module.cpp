@@ -52,7 +52,9 @@ PluginModule::PluginModule(const std::filesystem::path& path)
 #endif
         throw std::runtime_error("plug-in " + path.string() + " has no EntryPointFunc: " + reason);
     }
-    entry_ = reinterpret_cast<PF_EntryPointFunc>(symbol);
+    // The symbol comes back untyped (FARPROC on Windows); going through
+    // void (*)() tells the compiler that the change of signature is meant.
+    entry_ = reinterpret_cast<PF_EntryPointFunc>(reinterpret_cast<void (*)()>(symbol));
 }
 
 PluginModule::~PluginModule()

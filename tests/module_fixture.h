@@ -2,6 +2,7 @@
 // with our host playing the application.
 #pragma once
 
+#include "flush_notice_reader.h"
 #include "host.h"
 #include "plugin_module.h"
 
@@ -34,6 +35,7 @@ class ModuleTest : public ::testing::Test {
     void SetUp() override
     {
         // The table lives as long as the module: start each test empty.
+        AcknowledgeFlushNotices();
         ASSERT_EQ(host_.UserChangedParam(2), PF_Err_NONE);
         host_.log().Clear();
     }

@@ -371,11 +371,9 @@ TEST_F(RenderTest, FlushEmptiesTheTableForTheNextRender)
     EXPECT_EQ(RenderFrame(0, SolidLayer(1, 1, Depth::Eight, {50, 60, 70})), PF_Err_NONE);
     EXPECT_EQ(RenderFrame(1), PF_Err_NONE);
 
-    testing::internal::CaptureStderr();
+    FlushNoticeReader reader;
     EXPECT_EQ(host_.UserChangedParam(2), PF_Err_NONE);
-    const std::string notice = testing::internal::GetCapturedStderr();
-    EXPECT_NE(notice.find("Buffer Flushed"), std::string::npos);
-    EXPECT_NE(notice.find("Display"), std::string::npos);
+    EXPECT_EQ(reader.Shown(), "Display: Buffer Flushed\n");
     EXPECT_EQ(ColorAt(host_.output(), 0), (Rgb{50, 60, 70})) << "the flush draws nothing";
 
     EXPECT_EQ(RenderFrame(2, SolidLayer(1, 1, Depth::Eight, {5, 6, 7})), PF_Err_NONE);

@@ -1,0 +1,41 @@
+# The Windows module's checks: its headers, tables and resources read on
+# this machine with the MinGW binutils, and the test programs run under Wine
+# against the real Chromastrander.aex.
+
+# The module as the application meets it: LoadLibrary, FindResource, the
+# real message box, repeated loading.
+add_executable(windows_module_tests
+    windows_module_test.cpp
+    message_box_windows.cpp
+)
+target_link_libraries(windows_module_tests PRIVATE host GTest::gtest_main)
+target_compile_definitions(windows_module_tests PRIVATE CHROMASTRANDER_MODULE="${MODULE_PATH}")
+add_dependencies(windows_module_tests chromastrander_plugin)
+
+if(NOT CMAKE_OBJDUMP)
+    message(FATAL_ERROR "the MinGW objdump is needed to check the module")
+endif()
+add_test(NAME aex_headers_exports_and_imports
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_aex_tables.sh
+        ${CMAKE_OBJDUMP} $<TARGET_FILE:chromastrander_plugin>)
+add_test(NAME aex_descriptor_and_manifest
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_aex_resources.sh
+        ${CMAKE_OBJDUMP} $<TARGET_FILE:chromastrander_plugin>)
+
+# Under Wine, in a prefix of the build's own, made once before the first run.
+set(WINE_RUN ${CMAKE_CURRENT_SOURCE_DIR}/run_under_wine.sh)
+set(WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix")
+
+add_test(NAME wine_prefix COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/prepare_wine_prefix.sh)
+set_tests_properties(wine_prefix PROPERTIES
+    FIXTURES_SETUP wine
+    ENVIRONMENT "${WINE_ENVIRONMENT}"
+    TIMEOUT 180)
+
+foreach(program engine_tests module_tests windows_module_tests)
+    add_test(NAME wine_${program} COMMAND ${WINE_RUN} $<TARGET_FILE:${program}>)
+    set_tests_properties(wine_${program} PROPERTIES
+        FIXTURES_REQUIRED wine
+        ENVIRONMENT "${WINE_ENVIRONMENT}"
+        TIMEOUT 180)
+endforeach()
