@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame_rate.h"
+#include "frame_size.h"
 #include "world.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace tool {
 struct FootageInfo {
     std::string name;   // the path, or what the footage is
     std::string format; // container and codec, for --verbose
-    int32_t width = 0;  // pixels; every frame is lent at this size
+    int32_t width = 0;  // pixels, as the footage declares them
     int32_t height = 0;
     FrameRate rate;                     // frames per second
     std::optional<int64_t> frame_count; // as the footage declares it; may be an estimate
@@ -26,7 +27,9 @@ class Footage {
     virtual const FootageInfo& info() const = 0;
     // Moves on to the next frame; false once there is none.
     virtual bool Advance() = 0;
-    // Writes the current frame into `layer` (info's size) at the layer's depth.
+    // The current frame's size, which may change from frame to frame.
+    virtual FrameSize CurrentSize() const { return {info().width, info().height}; }
+    // Writes the current frame into `layer` (of CurrentSize) at the layer's depth.
     virtual void WriteCurrent(host::World& layer) = 0;
 };
 

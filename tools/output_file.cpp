@@ -25,6 +25,31 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, int att
     return name;
 }
 
+// The file that the target names: itself, or the one its symbolic link
+// leads to, which may be yet to be made.
+std::filesystem::path FileBehind(const std::filesystem::path& target)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(target, error)) {
+        return target;
+    }
+    if (std::filesystem::exists(target, error)) {
+        std::filesystem::path file = std::filesystem::canonical(target, error);
+        return error ? target : file;
+    }
+    const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+    return error ? target : target.parent_path() / link;
+}
+
+bool IsDeviceOrPipe(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    return type == std::filesystem::file_type::character ||
+           type == std::filesystem::file_type::block || type == std::filesystem::file_type::fifo ||
+           type == std::filesystem::file_type::socket;
+}
+
 } // namespace
 
 OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target))
@@ -36,15 +61,24 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
     if (std::filesystem::is_directory(target_, error)) {
         throw ToolError("cannot write " + target_.string() + ": it is a directory");
     }
+    file_ = FileBehind(target_);
+    if (IsDeviceOrPipe(file_)) {
+        in_place_ = true;
+        fd_ = open(file_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            Fail("write");
+        }
+        return;
+    }
     for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && fd_ < 0; ++attempt) {
-        temporary_ = TemporaryName(target_, attempt);
+        temporary_ = TemporaryName(file_, attempt);
         fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd_ < 0 && errno != EEXIST) {
             break;
         }
     }
     if (fd_ < 0) {
-        Fail("write");
+        FailToCreate();
     }
 }
 
@@ -53,7 +87,7 @@ OutputFile::~OutputFile()
     if (fd_ >= 0) {
         close(fd_);
     }
-    if (!committed_) {
+    if (!committed_ && !in_place_) {
         unlink(temporary_.c_str());
     }
 }
@@ -62,6 +96,23 @@ void OutputFile::Fail(const char* what) const
 {
     throw ToolError(std::string("cannot ") + what + " " + target_.string() + ": " +
                     std::strerror(errno));
+}
+
+void OutputFile::FailToCreate() const
+{
+    const int code = errno;
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(folder, error).type();
+    std::string reason;
+    if (type == std::filesystem::file_type::not_found) {
+        reason = "there is no folder " + folder.string();
+    } else if (type != std::filesystem::file_type::directory && !error) {
+        reason = folder.string() + " is not a folder";
+    } else {
+        reason = "cannot create a file in " + folder.string() + ": " + std::strerror(code);
+    }
+    throw ToolError("cannot write " + target_.string() + ": " + reason);
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes)
@@ -80,7 +131,7 @@ void OutputFile::Write(std::span<const uint8_t> bytes)
 
 void OutputFile::Commit()
 {
-    if (fsync(fd_) != 0) {
+    if (!in_place_ && fsync(fd_) != 0) {
         Fail("write");
     }
     const int fd = fd_;
@@ -88,7 +139,11 @@ void OutputFile::Commit()
     if (close(fd) != 0) {
         Fail("write");
     }
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (in_place_) {
+        committed_ = true;
+        return;
+    }
+    if (rename(temporary_.c_str(), file_.c_str()) != 0) {
         Fail("replace");
     }
     committed_ = true;

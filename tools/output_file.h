@@ -1,7 +1,9 @@
 // An output written whole or not at all: bytes go to a temporary file beside
 // the target, which replaces the target only on Commit. A run that fails
 // before then removes the temporary file and leaves any existing target as
-// it was.
+// it was. A target that is a symbolic link stays one: the file it leads to is
+// replaced. A device or a pipe (/dev/null, a FIFO) is written as it is, since
+// a file renamed over it would take its place.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +28,14 @@ class OutputFile {
 
   private:
     void Fail(const char* what) const;
+    // Says why no file can be made beside the target.
+    void FailToCreate() const;
 
     std::filesystem::path target_;
+    std::filesystem::path file_; // the target, or the file its link leads to
     std::filesystem::path temporary_;
     int fd_ = -1;
+    bool in_place_ = false; // a device or a pipe, written directly
     bool committed_ = false;
 };
 

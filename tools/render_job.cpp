@@ -124,6 +124,19 @@ void SkipStart(Footage& footage, int64_t start)
     }
 }
 
+// Lends the current frame as the layer at its own size, so that footage whose
+// frames change size is averaged as it is rather than scaled to one size.
+void LendCurrentFrame(host::Host& host, Footage& footage, host::Depth depth)
+{
+    const FrameSize size = footage.CurrentSize();
+    const host::World* layer = host.layer();
+    if (layer == nullptr || layer->width() != size.width || layer->height() != size.height ||
+        layer->depth() != depth) {
+        host.SetLayer(host::World(size.width, size.height, depth));
+    }
+    footage.WriteCurrent(*host.layer());
+}
+
 // Plays the footage through the effect, one render command per frame, and
 // returns how many frames were rendered. The last frame renders into the
 // full-sized output. The frames before it render into a one-pixel output:
@@ -139,11 +152,10 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const RenderOption
                                           : info.name + " has no frames");
     }
     host::Host& host = effect.host();
-    host.SetLayer(host::World(info.width, info.height, options.depth));
     host.SetOutput(host::World(1, 1, options.depth));
     for (int64_t frame = 0;; ++frame) {
         ThrowIfInterrupted();
-        footage.WriteCurrent(*host.layer());
+        LendCurrentFrame(host, footage, options.depth);
         const bool last = (options.frames && frame + 1 >= *options.frames) || !footage.Advance();
         if (options.flush_at == frame) {
             bar.Clear(); // the effect confirms the flush on standard error

@@ -1,5 +1,6 @@
 #include "video_footage.h"
 
+#include "image_sequence.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -7,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <string_view>
 
@@ -19,6 +21,10 @@ constexpr FrameRate IMAGE_SEQUENCE_RATE{24, 1};
 // How far past 0 the first number of an image sequence is looked for, so
 // that sequences starting at 1001 or 86400 open as they are.
 constexpr const char* SEQUENCE_START_SEARCH = "100000";
+// The largest layer lent to the effect, 16384x8192 pixels in all: 16K video
+// and 100-megapixel stills fit, while a file that claims more (damaged, or
+// made to exhaust memory) is refused before the tool takes memory for it.
+constexpr int64_t MAX_LAYER_PIXELS = int64_t{16384} * 8192;
 
 bool IsImageSequence(const AVInputFormat& format)
 {
@@ -56,6 +62,67 @@ std::optional<int64_t> FrameCountOf(const AVFormatContext& input, const AVStream
     return std::nullopt;
 }
 
+bool IsTooLarge(int width, int height)
+{
+    return int64_t{width} * height > MAX_LAYER_PIXELS;
+}
+
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height) + " pixels, more than the " +
+           std::to_string(MAX_LAYER_PIXELS) + " a layer may hold";
+}
+
+// What is plainly no footage, said before FFmpeg tries: a folder, an empty
+// file, an image sequence with a gap.
+void CheckPath(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw ToolError(path + " is a folder: name a video in it, or its images as a sequence " +
+                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string());
+    }
+    if (std::filesystem::is_regular_file(path, error) &&
+        std::filesystem::file_size(path, error) == 0) {
+        throw ToolError(path + " is empty");
+    }
+    CheckSequenceHasNoGap(path);
+}
+
+// FFmpeg's readers answer data they cannot parse with all sorts of codes
+// (even "Device or resource busy"); for a file that is there, only these are
+// about the file rather than what it holds.
+bool IsAboutTheFile(int err)
+{
+    return err == AVERROR(EACCES) || err == AVERROR(EPERM) || err == AVERROR(EIO) ||
+           err == AVERROR(ENOMEM);
+}
+
+std::string NotFootage(const std::string& path)
+{
+    return "cannot open " + path + ": not a video or image that FFmpeg can read, or damaged";
+}
+
+std::string OpenFailure(const std::string& path, int err)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && !IsAboutTheFile(err)) {
+        return NotFootage(path);
+    }
+    return "cannot open " + path + ": " + AvErrorText(err);
+}
+
+std::string DecodeFailure(int64_t frame, const std::string& name, int err)
+{
+    std::string text = "cannot decode frame " + std::to_string(frame) + " of " + name + ": ";
+    if (err == AVERROR_INVALIDDATA || err == AVERROR(EINVAL)) {
+        text += "the file is damaged or cut short there (" + AvErrorText(err) + ")";
+    } else {
+        text += AvErrorText(err);
+    }
+    return text;
+}
+
 } // namespace
 
 VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate)
@@ -64,6 +131,7 @@ VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rat
         throw std::bad_alloc();
     }
     info_.name = path;
+    CheckPath(path);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "start_number_range", SEQUENCE_START_SEARCH, 0);
     AVFormatContext* input = nullptr;
@@ -73,7 +141,7 @@ VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rat
         throw ToolError(path + " has no frames: it ends before the first");
     }
     if (err < 0) {
-        throw ToolError("cannot open " + path + ": " + AvErrorText(err));
+        throw ToolError(OpenFailure(path, err));
     }
     input_.reset(input);
     err = avformat_find_stream_info(input, nullptr);
@@ -91,6 +159,9 @@ VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rat
 void VideoFootage::OpenDecoder()
 {
     const AVCodecParameters& parameters = *input_->streams[stream_]->codecpar;
+    if (parameters.codec_id == AV_CODEC_ID_NONE) {
+        throw ToolError(NotFootage(info_.name)); // a stream of unknown kind: damage, as a rule
+    }
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) {
         throw ToolError(info_.name + ": no decoder for " + avcodec_get_name(parameters.codec_id));
@@ -123,6 +194,9 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
     if (info_.width <= 0 || info_.height <= 0) {
         throw ToolError(info_.name + " has no picture size");
     }
+    if (IsTooLarge(info_.width, info_.height)) {
+        throw ToolError(info_.name + " has frames of " + SizeText(info_.width, info_.height));
+    }
     const std::optional<FrameRate> own = RateOf(stream);
     const bool sequence = IsImageSequence(*input_->iformat);
     info_.rate = rate.value_or(sequence || !own ? IMAGE_SEQUENCE_RATE : *own);
@@ -141,6 +215,10 @@ bool VideoFootage::Advance()
     while (true) {
         const int err = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (err == 0) {
+            if (IsTooLarge(frame_->width, frame_->height)) {
+                throw ToolError("frame " + std::to_string(decoded_) + " of " + info_.name + " is " +
+                                SizeText(frame_->width, frame_->height));
+            }
             ++decoded_;
             return true;
         }
@@ -148,8 +226,7 @@ bool VideoFootage::Advance()
             return false;
         }
         if (err != AVERROR(EAGAIN)) {
-            throw ToolError("cannot decode frame " + std::to_string(decoded_) + " of " +
-                            info_.name + ": " + AvErrorText(err));
+            throw ToolError(DecodeFailure(decoded_, info_.name, err));
         }
         if (draining_) {
             return false;
@@ -178,8 +255,7 @@ bool VideoFootage::SendPacket()
         err = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (err < 0) {
-            throw ToolError("cannot decode frame " + std::to_string(decoded_) + " of " +
-                            info_.name + ": " + AvErrorText(err));
+            throw ToolError(DecodeFailure(decoded_, info_.name, err));
         }
         return true;
     }

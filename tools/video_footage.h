@@ -20,6 +20,7 @@ class VideoFootage final : public Footage {
 
     const FootageInfo& info() const override { return info_; }
     bool Advance() override;
+    FrameSize CurrentSize() const override { return {frame_->width, frame_->height}; }
     void WriteCurrent(host::World& layer) override;
 
   private:

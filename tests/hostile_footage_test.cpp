@@ -1,0 +1,305 @@
+// The chromastrander program on footage and outputs that are broken, odd or
+// made to do harm: files cut short, empty or of random bytes, folders, image
+// sequences with gaps or with frames that change size, pictures too large to
+// hold, and outputs that cannot be made or are not plain files. Each run ends
+// in one clear line or a defined result, with an exit status below 128, no
+// output or temporary file left behind, and (in the sanitize build, where the
+// program itself is built with the sanitizers) no sanitizer report.
+#include "footage_fixtures.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using fixtures::Image;
+using fixtures::ReadPng;
+using fixtures::Rgb;
+
+namespace {
+
+const std::vector<Rgb> COLORS = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
+                                 {255, 255, 255}, {128, 64, 32}, {10, 200, 90}};
+const int FRAMES = static_cast<int>(COLORS.size());
+constexpr int WIDTH = 16;
+constexpr int HEIGHT = 16;
+constexpr int RGB_BYTES = 3;
+constexpr size_t RANDOM_BYTES = 64 * 1024;
+constexpr const char* SANITIZER_REPORTS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                             "runtime error:"};
+
+Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
+{
+    return COLORS[static_cast<size_t>(frame)];
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The same bytes on every run, so that a failure can be replayed.
+std::string RandomBytes(size_t count)
+{
+    std::mt19937 generator(6);
+    std::string bytes(count, '\0');
+    std::ranges::generate(bytes, [&] { return static_cast<char>(generator()); });
+    return bytes;
+}
+
+// A YUV4MPEG stream: a header that declares the picture size, and a frame far
+// shorter than that size needs.
+std::string Y4mDeclaring(int width, int height)
+{
+    return "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) +
+           " F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(1000, '\x80');
+}
+
+// The program ended by itself, below 128, and no sanitizer spoke.
+void ExpectCleanExit(const ToolRun& run, const std::string& what)
+{
+    EXPECT_EQ(run.signal, 0) << what << "\n" << run.err;
+    EXPECT_GE(run.exit_code, 0) << what << "\n" << run.err;
+    EXPECT_LT(run.exit_code, 128) << what << "\n" << run.err;
+    for (const char* report : SANITIZER_REPORTS) {
+        EXPECT_EQ(run.err.find(report), std::string::npos) << what << "\n" << run.err;
+    }
+}
+
+class HostileFootageTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("chromastrander-") + test->name() + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    ToolRun Render(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "render");
+        return RunTool(args, dir_);
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // Six frames of raw RGB, which FFmpeg stores as they are.
+    void WriteRawVideo(const std::filesystem::path& path)
+    {
+        fixtures::WriteVideo(path, {"rawvideo", 25, 1, WIDTH, HEIGHT}, FRAMES, FrameColor);
+    }
+
+    // The same, cut in the middle of its last frame, as a copy that stopped.
+    void WriteCutVideo(const std::filesystem::path& path)
+    {
+        WriteRawVideo(path);
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) -
+                                               WIDTH * HEIGHT * RGB_BYTES / 2);
+    }
+
+    std::filesystem::path dir_;
+};
+
+// Column x of the palette holds colour `expected` from top to bottom, each
+// channel within `tolerance`.
+void ExpectColumn(const Image& image, int x, Rgb expected, int tolerance = 0)
+{
+    for (int y : {0, image.height - 1}) {
+        const Rgb c = image.At(x, y);
+        EXPECT_LE(std::max({std::abs(c.red - expected.red), std::abs(c.green - expected.green),
+                            std::abs(c.blue - expected.blue)}),
+                  tolerance)
+            << "column " << x << " row " << y << ": " << c << ", expected " << expected;
+    }
+}
+
+TEST_F(HostileFootageTest, BrokenFootageAndUnwritableOutputsFailInOneLine)
+{
+    WriteBytes(dir_ / "empty.mov", "");
+    for (const char* name : {"random.mov", "random.mkv", "random.avi", "random.y4m"}) {
+        WriteBytes(dir_ / name, RandomBytes(RANDOM_BYTES));
+    }
+    // An MP4 keeps its index at the end: cut in half, it has none.
+    fixtures::WriteVideo(dir_ / "cut.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT}, FRAMES, FrameColor);
+    std::filesystem::resize_file(dir_ / "cut.mp4",
+                                 std::filesystem::file_size(dir_ / "cut.mp4") / 2);
+    WriteCutVideo(dir_ / "cut.nut");
+    std::filesystem::create_directory(dir_ / "shots.mov");
+    std::filesystem::create_directory(dir_ / "frames");
+    // 1001 to 1006 without 1004; 0 to 5 without 2 and 3.
+    fixtures::WritePngSequence(dir_ / "gap_%04d.png", 1001, 3, WIDTH, HEIGHT, FrameColor);
+    fixtures::WritePngSequence(dir_ / "gap_%04d.png", 1005, 2, WIDTH, HEIGHT, FrameColor);
+    fixtures::WritePngSequence(dir_ / "early_%02d.png", 0, 2, WIDTH, HEIGHT, FrameColor);
+    fixtures::WritePngSequence(dir_ / "early_%02d.png", 4, 2, WIDTH, HEIGHT, FrameColor);
+    // Sizes that FFmpeg takes but no layer should, and ones that it refuses.
+    WriteBytes(dir_ / "huge.y4m", Y4mDeclaring(16000, 16000));
+    WriteBytes(dir_ / "huger.y4m", Y4mDeclaring(30000, 30000));
+    WriteBytes(dir_ / "a_file", "not a folder");
+    const std::set<std::string> before = Files();
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"empty.mov"}, "empty.mov is empty"},
+        {{"random.mov"}, "cannot open random.mov: not a video or image that FFmpeg can read"},
+        {{"random.mkv"}, "cannot open random.mkv: not a video or image that FFmpeg can read"},
+        {{"random.avi"}, "cannot open random.avi: not a video or image that FFmpeg can read"},
+        {{"random.y4m"}, "cannot open random.y4m: not a video or image that FFmpeg can read"},
+        {{"cut.mp4"}, "cannot open cut.mp4: not a video or image that FFmpeg can read, or damaged"},
+        {{"cut.nut"}, "cannot decode frame 5 of cut.nut: the file is damaged or cut short there"},
+        {{"shots.mov"},
+         "shots.mov is a folder: name a video in it, or its images as a sequence "
+         "such as shots.mov/shot_%04d.png"},
+        {{"frames"}, "frames is a folder"},
+        {{"gap_%04d.png"}, "gap_%04d.png has a gap: gap_1004.png is missing"},
+        {{"early_%02d.png"}, "early_%02d.png has a gap: early_02.png to early_03.png are missing"},
+        {{"huge.y4m"},
+         "huge.y4m has frames of 16000x16000 pixels, more than the 134217728 a "
+         "layer may hold"},
+        {{"huger.y4m"}, "cannot open huger.y4m: not a video or image that FFmpeg can read"},
+        {{"-o", "a_file/palette.png"}, "cannot write a_file/palette.png: a_file is not a folder"},
+        {{"-o", "/proc/palette.png"},
+         "cannot write /proc/palette.png: cannot create a file in /proc"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (std::ranges::find(args, "-o") == args.end()) {
+            args.insert(args.end(), {"-o", "palette.png"});
+        }
+        const ToolRun run = Render(args);
+        const std::string what = c.args[0] + " ... " + c.message;
+        ExpectCleanExit(run, what);
+        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
+        const std::string line = std::string("chromastrander: ") + c.message;
+        EXPECT_EQ(run.err.rfind(line, 0), 0u) << what << "\n" << run.err;
+        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << what << "\n" << run.err;
+        EXPECT_EQ(Files(), before) << what;
+    }
+}
+
+TEST_F(HostileFootageTest, ACutVideoRendersTheFramesBeforeTheCutWhenToldHowMany)
+{
+    WriteCutVideo(dir_ / "cut.nut");
+    const ToolRun run = Render({"cut.nut", "--frames", "5", "-o", "palette.png"});
+    ExpectCleanExit(run, "cut.nut");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const Image image = ReadPng(dir_ / "palette.png");
+    ASSERT_EQ(image.width, 5);
+    for (int x = 0; x < image.width; ++x) {
+        ExpectColumn(image, x, COLORS[static_cast<size_t>(x)]);
+    }
+}
+
+// Each frame is lent as the layer at its own size, so the effect averages
+// the picture as it is, not a copy scaled to the first frame's size: the
+// narrow frame's three columns of blue and four of white average to 4/7 of
+// white in red and green, which scaling would blur.
+TEST_F(HostileFootageTest, FramesThatChangeSizeAreAveragedAtTheirOwnSize)
+{
+    constexpr int SPLIT_FRAME = 2;
+    constexpr int SPLIT_WIDTH = 7;
+    constexpr int BLUE_COLUMNS = 3;
+    const struct {
+        int width;
+        int height;
+        int bits;
+    } frames[] = {{32, 24, 8}, {64, 8, 8},     {SPLIT_WIDTH, 5, 8},
+                  {1, 1, 8},   {301, 203, 16}, {24, 32, 8}};
+    for (int i = 0; i < FRAMES; ++i) {
+        const auto& f = frames[static_cast<size_t>(i)];
+        const int scale = f.bits == 16 ? 257 : 1;
+        fixtures::WritePngSequence(
+            dir_ / "sizes_%d.png", i, 1, f.width, f.height,
+            [&](int64_t, int x, int) {
+                const Rgb c = i == SPLIT_FRAME && x >= BLUE_COLUMNS
+                                  ? Rgb{255, 255, 255}
+                                  : COLORS[static_cast<size_t>(i)];
+                return Rgb{c.red * scale, c.green * scale, c.blue * scale};
+            },
+            f.bits);
+    }
+    const int white = SPLIT_WIDTH - BLUE_COLUMNS;
+    const struct {
+        const char* depth;
+        int max;       // of a channel in the PNG
+        int tolerance; // at 16 bits, through the host's 0..32768 and back
+    } depths[] = {{"8", 255, 0}, {"16", 65535, 2}};
+    for (const auto& d : depths) {
+        const ToolRun run = Render({"sizes_%d.png", "--depth", d.depth, "-o", "palette.png"});
+        ExpectCleanExit(run, d.depth);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const Image image = ReadPng(dir_ / "palette.png");
+        ASSERT_EQ(image.width, FRAMES) << d.depth;
+        for (int x = 0; x < FRAMES; ++x) {
+            const Rgb c = COLORS[static_cast<size_t>(x)];
+            const auto scaled = [&](int v) { return v * d.max / 255; };
+            const Rgb expected =
+                x == SPLIT_FRAME
+                    ? Rgb{d.max * white / SPLIT_WIDTH, d.max * white / SPLIT_WIDTH, d.max}
+                    : Rgb{scaled(c.red), scaled(c.green), scaled(c.blue)};
+            ExpectColumn(image, x, expected, x == SPLIT_FRAME ? d.tolerance : d.tolerance / 2);
+        }
+    }
+}
+
+// A device or a pipe as the output is written as it is, never replaced by a
+// file renamed over it (as root, over /dev/null too); a symbolic link stays a
+// link to the palette.
+TEST_F(HostileFootageTest, OutputsThatAreNotPlainFilesAreWrittenThrough)
+{
+    WriteRawVideo(dir_ / "shot.nut");
+    ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
+    // Open for reading first, so that the program's open does not wait; the
+    // palette is small enough to sit in the pipe until it is read.
+    const int reader = open((dir_ / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_symlink("palettes/shot.png", dir_ / "link.png");
+    std::filesystem::create_directory(dir_ / "palettes");
+
+    const ToolRun piped = Render({"shot.nut", "-o", "pipe"});
+    ExpectCleanExit(piped, "pipe");
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    std::string png;
+    char buffer[4096];
+    for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;) {
+        png.append(buffer, static_cast<size_t>(got));
+    }
+    close(reader);
+    WriteBytes(dir_ / "from_pipe.png", png);
+    EXPECT_EQ(ReadPng(dir_ / "from_pipe.png").width, FRAMES);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "pipe"));
+
+    const ToolRun linked = Render({"shot.nut", "-o", "link.png"});
+    ExpectCleanExit(linked, "link.png");
+    EXPECT_EQ(linked.exit_code, 0) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.png"));
+    EXPECT_EQ(ReadPng(dir_ / "palettes" / "shot.png").width, FRAMES);
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"from_pipe.png", "link.png", "palettes", "pipe", "shot.nut"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "palettes"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+} // namespace
