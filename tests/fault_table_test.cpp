@@ -2,6 +2,7 @@
 // the built module's entry point: what the command returns, what it drew,
 // what it stored, and that it released every suite and checked in every
 // check-out.
+#include "drawn_color.h"
 #include "module_fixture.h"
 #include "plugin_ids.h"
 
@@ -30,23 +31,6 @@ constexpr PF_Pixel B{0, 30, 60, 90};
 constexpr PF_Pixel BLACK{0, 0, 0, 0};
 constexpr int PATTERN_ALPHA = 7;
 constexpr int OPAQUE = 255;
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
-
-Rgb RgbOf(PF_Pixel p)
-{
-    return {p.red, p.green, p.blue};
-}
 
 World SolidLayer(PF_Pixel color)
 {

@@ -1,5 +1,6 @@
 // Render and flush through the module's entry point: what is drawn, what is
 // stored, what the host is asked, and what happens when the host fails.
+#include "drawn_color.h"
 #include "module_fixture.h"
 
 #include <optional>
@@ -15,18 +16,6 @@ namespace {
 constexpr PF_Err HOST_ERROR = 4;
 constexpr int32_t MODE_COLOR = 1;
 constexpr int32_t MODE_LUMINANCE = 2;
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
 
 World SolidLayer(int32_t width, int32_t height, Depth depth, Rgb c)
 {
@@ -45,21 +34,6 @@ World SolidLayer(int32_t width, int32_t height, Depth depth, Rgb c)
         }
     }
     return layer;
-}
-
-Rgb ColorAt(World& world, int32_t x, int32_t y = 0)
-{
-    if (world.depth() == Depth::Eight) {
-        const PF_Pixel p = world.Pixel8(x, y);
-        return {p.red, p.green, p.blue};
-    }
-    const PF_Pixel16 p = world.Pixel16(x, y);
-    return {p.red, p.green, p.blue};
-}
-
-int AlphaAt(World& world, int32_t x, int32_t y = 0)
-{
-    return world.depth() == Depth::Eight ? world.Pixel8(x, y).alpha : world.Pixel16(x, y).alpha;
 }
 
 class RenderTest : public ModuleTest {

@@ -1,6 +1,7 @@
 // The Windows module as the application meets it: loaded with LoadLibrary,
 // its descriptor read with FindResource, its flush notice a real message box,
 // and loaded, used and unloaded again and again in one process.
+#include "drawn_color.h"
 #include "message_box_windows.h"
 #include "module_fixture.h"
 
@@ -130,28 +131,6 @@ World SolidLayer(Depth depth, PF_Pixel color)
     return layer;
 }
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
-
-Rgb ColumnColor(World& world, int32_t x)
-{
-    if (world.depth() == Depth::Eight) {
-        const PF_Pixel p = world.Pixel8(x, 0);
-        return {p.red, p.green, p.blue};
-    }
-    const PF_Pixel16 p = world.Pixel16(x, 0);
-    return {p.red, p.green, p.blue};
-}
-
 // An 8-bit colour as a uniform layer of `depth` averages and draws it.
 Rgb AsDrawn(Depth depth, PF_Pixel c)
 {
@@ -217,7 +196,7 @@ void WatchNotice(const std::stop_token& stop, host::PluginModule& module, WhileO
     seen.render = RenderFrame(other, last.frame, last.color);
     seen.violations = Joined(other.violations());
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
-        seen.columns.push_back(ColumnColor(other.output(), rendered.frame));
+        seen.columns.push_back(ColorAt(other.output(), rendered.frame));
     }
     seen.closed = PressOk(box, NOTICE_TIMEOUT);
 }
@@ -256,9 +235,9 @@ TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
     const PF_Pixel fresh{255, 7, 77, 177};
     ASSERT_EQ(RenderFrame(host, 5, fresh), PF_Err_NONE);
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
-        EXPECT_EQ(ColumnColor(host.output(), rendered.frame), BLACK) << rendered.frame;
+        EXPECT_EQ(ColorAt(host.output(), rendered.frame), BLACK) << rendered.frame;
     }
-    EXPECT_EQ(ColumnColor(host.output(), 5), AsDrawn(Depth::Eight, fresh));
+    EXPECT_EQ(ColorAt(host.output(), 5), AsDrawn(Depth::Eight, fresh));
 }
 
 // The process's open handles, counted by asking about every handle value in
@@ -295,7 +274,7 @@ void LoadRenderUnload(int cycle)
     ASSERT_EQ(Joined(host.violations()), "") << "cycle " << cycle;
     for (int32_t x = 0; x < width; ++x) {
         const Rgb expected = x == frame ? AsDrawn(depth, color) : BLACK;
-        ASSERT_EQ(ColumnColor(host.output(), x), expected) << "column " << x << ", cycle " << cycle;
+        ASSERT_EQ(ColorAt(host.output(), x), expected) << "column " << x << ", cycle " << cycle;
     }
 }
 
