@@ -1,0 +1,210 @@
+// How fast the effect renders, against the machine's limits.
+//
+// For each picture size, depth and mode: a whole render through the built
+// module's EntryPointFunc with our host, the plug-in's sampling alone and its
+// drawing alone, the literal loops they replace, and the limits themselves.
+// Every case reports pixels per second and, as the counter `x_limit`, its
+// time over its limit's: sampling over the three addition chains, drawing
+// over memset of the output, a render over the chains plus two memsets (the
+// host's fill, then the drawing).
+#include "bench_images.h"
+#include "draw.h"
+#include "host.h"
+#include "limits.h"
+#include "literal_palette.h"
+#include "plugin_ids.h"
+#include "plugin_module.h"
+#include "sample.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::Depth;
+using host::World;
+
+struct Size {
+    int32_t width;
+    int32_t height;
+};
+
+constexpr Size SIZES[] = {{1920, 1080}, {3840, 2160}};
+constexpr Depth DEPTHS[] = {Depth::Eight, Depth::Sixteen};
+constexpr int32_t MODES[] = {MODE_COLOR, MODE_LUMINANCE};
+constexpr uint32_t LAYER_SEED = 1;
+constexpr uint32_t TABLE_SEED = 2;
+constexpr int32_t FRAME_STEP = 1001;
+constexpr uint32_t FRAME_SCALE = 24000;
+
+int64_t Pixels(Size size)
+{
+    return static_cast<int64_t>(size.width) * size.height;
+}
+
+size_t OutputBytes(Size size, Depth depth)
+{
+    return static_cast<size_t>(Pixels(size)) * host::PixelSize(depth);
+}
+
+std::string SizeName(Size size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::string DepthName(Depth depth)
+{
+    return depth == Depth::Eight ? "8bit" : "16bit";
+}
+
+std::string ModeName(int32_t mode)
+{
+    return mode == MODE_LUMINANCE ? "Luminance" : "Color";
+}
+
+// Pixels per second, and the time per iteration over `limit_seconds`.
+void Report(benchmark::State& state, Size size, double limit_seconds)
+{
+    state.SetItemsProcessed(state.iterations() * Pixels(size));
+    state.counters["x_limit"] =
+        benchmark::Counter(limit_seconds * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void IgnoreColumn(void* /*context*/, int32_t /*column*/) {}
+
+// --- The plug-in --------------------------------------------------------------
+
+host::PluginModule& BuiltModule()
+{
+    static host::PluginModule module(CHROMASTRANDER_MODULE);
+    return module;
+}
+
+void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
+{
+    const double limit =
+        bench::ChainSeconds(Pixels(size)) + 2.0 * bench::MemsetSeconds(OutputBytes(size, depth));
+    host::Host host(BuiltModule().entry());
+    host.SetOutput(World(size.width, size.height, depth));
+    host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
+    host.SetMode(mode);
+    int32_t frame = 0;
+    for (auto _ : state) {
+        host.log().Clear();
+        host.SetFrame(frame, FRAME_STEP, FRAME_SCALE);
+        frame = (frame + 1) % size.width;
+        if (host.Render() != PF_Err_NONE || !host.violations().empty()) {
+            state.SkipWithError("the render failed or broke the host contract");
+            break;
+        }
+    }
+    Report(state, size, limit);
+}
+
+using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool, ColumnDoneFunc,
+                                    void*);
+
+void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth depth)
+{
+    const double limit = bench::ChainSeconds(Pixels(size));
+    const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
+    for (auto _ : state) {
+        const SampleResult result =
+            sample(layer.def(), host::FormatOf(depth), true, IgnoreColumn, nullptr);
+        benchmark::DoNotOptimize(result);
+    }
+    Report(state, size, limit);
+}
+
+using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
+
+void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, int32_t mode)
+{
+    const double limit = bench::MemsetSeconds(OutputBytes(size, depth));
+    bench::FillFrameTableWithNoise(TABLE_SEED);
+    World output(size.width, size.height, depth);
+    output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
+    for (auto _ : state) {
+        draw(output.def(), host::FormatOf(depth), mode);
+        benchmark::ClobberMemory();
+    }
+    Report(state, size, limit);
+}
+
+// --- The limits ---------------------------------------------------------------
+
+void ChainsCase(benchmark::State& state, Size size)
+{
+    for (auto _ : state) {
+        const double sums = bench::AddThreeChains(Pixels(size));
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels(size));
+}
+
+void MemsetCase(benchmark::State& state, Size size, Depth depth)
+{
+    std::vector<unsigned char> output(OutputBytes(size, depth));
+    for (auto _ : state) {
+        std::memset(output.data(), 0, output.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels(size));
+}
+
+void Register(const std::string& name, auto&& run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), run)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void RegisterAll()
+{
+    for (const Size size : SIZES) {
+        const std::string at = "/" + SizeName(size);
+        for (const Depth depth : DEPTHS) {
+            const std::string sized = at + "/" + DepthName(depth);
+            for (const int32_t mode : MODES) {
+                Register("Render" + sized + "/" + ModeName(mode),
+                         [=](benchmark::State& s) { RenderCase(s, size, depth, mode); });
+            }
+            Register("SampleAverageColor" + sized,
+                     [=](benchmark::State& s) { SampleCase(s, SampleAverageColor, size, depth); });
+            for (const int32_t mode : MODES) {
+                Register("DrawPalette" + sized + "/" + ModeName(mode),
+                         [=](benchmark::State& s) { DrawCase(s, DrawPalette, size, depth, mode); });
+            }
+        }
+        Register("Limit/AddThreeChains" + at, [=](benchmark::State& s) { ChainsCase(s, size); });
+        for (const Depth depth : DEPTHS) {
+            const std::string sized = at + "/" + DepthName(depth);
+            Register("Limit/Memset" + sized,
+                     [=](benchmark::State& s) { MemsetCase(s, size, depth); });
+            Register("Literal/Sample" + sized, [=](benchmark::State& s) {
+                SampleCase(s, SampleAverageColorLiteral, size, depth);
+            });
+            for (const int32_t mode : MODES) {
+                Register("Literal/Draw" + sized + "/" + ModeName(mode), [=](benchmark::State& s) {
+                    DrawCase(s, DrawPaletteLiteral, size, depth, mode);
+                });
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
