@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -18,13 +18,12 @@ constexpr double MIN_SECONDS = 0.25;
 // The best time of `run` over at least MIN_RUNS runs and MIN_SECONDS.
 template <typename Run> double BestSeconds(Run run)
 {
-    using Clock = std::chrono::steady_clock;
     double best = 0.0;
     double total = 0.0;
     for (int runs = 0; runs < MIN_RUNS || total < MIN_SECONDS; ++runs) {
-        const Clock::time_point start = Clock::now();
+        const double start = CpuSeconds();
         run();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = CpuSeconds() - start;
         best = runs == 0 ? seconds : std::min(best, seconds);
         total += seconds;
     }
@@ -32,6 +31,11 @@ template <typename Run> double BestSeconds(Run run)
 }
 
 } // namespace
+
+double CpuSeconds()
+{
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 double AddThreeChains(int64_t pixels)
 {

@@ -11,6 +11,11 @@
 
 namespace bench {
 
+// The processor time this process has used so far, in seconds: what the
+// cases and the limits are timed by, so that other programs sharing the
+// machine count as little as they can.
+double CpuSeconds();
+
 // Three independent chains of `pixels` dependent additions each.
 double AddThreeChains(int64_t pixels);
 

@@ -6,7 +6,8 @@
 // Every case reports pixels per second and, as the counter `x_limit`, its
 // time over its limit's: sampling over the three addition chains, drawing
 // over memset of the output, a render over the chains plus two memsets (the
-// host's fill, then the drawing).
+// host's fill, then the drawing). Cases and limits are timed in processor
+// time; each limit is the best of several runs, measured once per size.
 #include "bench_images.h"
 #include "draw.h"
 #include "host.h"
@@ -65,13 +66,24 @@ std::string ModeName(int32_t mode)
     return mode == MODE_LUMINANCE ? "Luminance" : "Color";
 }
 
+// Times the case's loop in processor time, like the limits.
+class CaseClock {
+  public:
+    CaseClock() : start_(bench::CpuSeconds()) {}
+    double Elapsed() const { return bench::CpuSeconds() - start_; }
+
+  private:
+    double start_;
+};
+
 // Pixels per second, and the time per iteration over `limit_seconds`.
-void Report(benchmark::State& state, Size size, double limit_seconds)
+void Report(benchmark::State& state, Size size, double elapsed, double limit_seconds)
 {
     state.SetItemsProcessed(state.iterations() * Pixels(size));
-    state.counters["x_limit"] =
-        benchmark::Counter(limit_seconds * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0) {
+        const double per_iteration = elapsed / static_cast<double>(state.iterations());
+        state.counters["x_limit"] = per_iteration / limit_seconds;
+    }
 }
 
 void IgnoreColumn(void* /*context*/, int32_t /*column*/) {}
@@ -93,6 +105,7 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
     host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
     host.SetMode(mode);
     int32_t frame = 0;
+    const CaseClock clock;
     for (auto _ : state) {
         host.log().Clear();
         host.SetFrame(frame, FRAME_STEP, FRAME_SCALE);
@@ -102,7 +115,7 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
             break;
         }
     }
-    Report(state, size, limit);
+    Report(state, size, clock.Elapsed(), limit);
 }
 
 using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool, ColumnDoneFunc,
@@ -112,12 +125,13 @@ void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth dep
 {
     const double limit = bench::ChainSeconds(Pixels(size));
     const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
+    const CaseClock clock;
     for (auto _ : state) {
         const SampleResult result =
             sample(layer.def(), host::FormatOf(depth), true, IgnoreColumn, nullptr);
         benchmark::DoNotOptimize(result);
     }
-    Report(state, size, limit);
+    Report(state, size, clock.Elapsed(), limit);
 }
 
 using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
@@ -128,11 +142,12 @@ void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, in
     bench::FillFrameTableWithNoise(TABLE_SEED);
     World output(size.width, size.height, depth);
     output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
+    const CaseClock clock;
     for (auto _ : state) {
         draw(output.def(), host::FormatOf(depth), mode);
         benchmark::ClobberMemory();
     }
-    Report(state, size, limit);
+    Report(state, size, clock.Elapsed(), limit);
 }
 
 // --- The limits ---------------------------------------------------------------
@@ -158,7 +173,7 @@ void MemsetCase(benchmark::State& state, Size size, Depth depth)
 
 void Register(const std::string& name, auto&& run)
 {
-    benchmark::RegisterBenchmark(name.c_str(), run)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
 }
 
 void RegisterAll()
