@@ -96,7 +96,10 @@ template <int32_t GroupBytes> inline void CopyNextRow(const StripShape& shape, S
     const int32_t y = copy->next_row++;
     const unsigned char* row = copy->source + y * shape.rowbytes;
     if (shape.rows - y > FETCH_ROWS_AHEAD) {
-        FetchAhead(row + FETCH_ROWS_AHEAD * shape.rowbytes);
+        // Both ends, in case the row's part of the strip straddles two lines.
+        const unsigned char* ahead = row + FETCH_ROWS_AHEAD * shape.rowbytes;
+        FetchAhead(ahead);
+        FetchAhead(ahead + copy->row_bytes - 1);
     }
     unsigned char* target = copy->target + static_cast<int64_t>(y) * GroupBytes;
     const int64_t group_stride = static_cast<int64_t>(shape.rows) * GroupBytes;
@@ -210,10 +213,34 @@ struct Layer {
     int32_t height;
 };
 
-// Columns in the strip that starts at column `first`: none past the layer.
-int32_t StripColumns(const Layer& layer, const StripShape& shape, int64_t first)
+// Strip boundaries fall on cache-line boundaries of row 0 where whole
+// pixels allow it, so that a strip's row is one line, not parts of two: the
+// first strip takes the columns up to the first such boundary.
+int32_t FirstStripColumns(const Layer& layer, const StripShape& shape)
 {
-    const int64_t most = shape.row_bytes / shape.pixel_size;
+    const auto misalignment = static_cast<int32_t>(reinterpret_cast<uintptr_t>(layer.data) %
+                                                   static_cast<uintptr_t>(LINE_BYTES));
+    const int32_t lead = misalignment == 0 ? 0 : static_cast<int32_t>(LINE_BYTES) - misalignment;
+    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
+    if (lead == 0 || lead % shape.pixel_size != 0 || lead / shape.pixel_size >= strip_columns) {
+        return strip_columns;
+    }
+    return lead / shape.pixel_size;
+}
+
+// The strip of `columns` columns from column `first`, to be copied.
+StripCopy StripAt(const Layer& layer, const StripShape& shape, int64_t first, int32_t columns,
+                  unsigned char* target)
+{
+    if (columns <= 0) {
+        return StripCopy{nullptr, target, 0, 0};
+    }
+    return StripCopy{layer.data + first * shape.pixel_size, target, columns * shape.pixel_size, 0};
+}
+
+// A strip's columns: the strip's width, or fewer at the layer's right edge.
+int32_t ColumnsFrom(const Layer& layer, int64_t first, int32_t most)
+{
     const int64_t left = layer.width - first;
     if (left <= 0) {
         return 0;
@@ -221,25 +248,13 @@ int32_t StripColumns(const Layer& layer, const StripShape& shape, int64_t first)
     return static_cast<int32_t>(left < most ? left : most);
 }
 
-StripCopy StripAt(const Layer& layer, const StripShape& shape, int64_t first, unsigned char* target)
-{
-    const int32_t columns = StripColumns(layer, shape, first);
-    if (columns == 0) {
-        return StripCopy{nullptr, target, 0, 0};
-    }
-    return StripCopy{layer.data + first * shape.pixel_size, target, columns * shape.pixel_size, 0};
-}
-
-// Walks the strip that starts at column `first`, held in `walked`, while
-// copying the next one into `filled`.
+// Walks `columns` columns from column `first`, held in `walked`, while
+// `next` is copied.
 template <typename Pixel, int32_t GroupBytes>
-Sums WalkStrip(const Layer& layer, const StripShape& shape, int64_t first,
-               const unsigned char* walked, unsigned char* filled, Sums sums,
-               ColumnDoneFunc column_done, void* context)
+Sums WalkStrip(const StripShape& shape, int64_t first, int32_t columns, const unsigned char* walked,
+               StripCopy* next, Sums sums, ColumnDoneFunc column_done, void* context)
 {
     const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
-    const int32_t columns = StripColumns(layer, shape, first);
-    StripCopy next = StripAt(layer, shape, first + strip_columns, filled);
     const int32_t rows_per_turn =
         ROWS_PER_TURN / strip_columns > 0 ? ROWS_PER_TURN / strip_columns : 1;
     const int32_t group_columns = GroupBytes / shape.pixel_size;
@@ -248,10 +263,10 @@ Sums WalkStrip(const Layer& layer, const StripShape& shape, int64_t first,
         const unsigned char* top = walked + (column / group_columns) * group_stride +
                                    (column % group_columns) * shape.pixel_size;
         sums = WalkColumn<GroupBytes>(static_cast<const Pixel*>(nullptr), top, shape, rows_per_turn,
-                                      &next, sums);
+                                      next, sums);
         column_done(context, static_cast<int32_t>(first + column));
     }
-    CopyRemainingRows<GroupBytes>(shape, &next);
+    CopyRemainingRows<GroupBytes>(shape, next);
     return sums;
 }
 
@@ -262,13 +277,19 @@ Sums AddStrips(const Layer& layer, const StripShape& shape, ColumnDoneFunc colum
     const int64_t strip_bytes = static_cast<int64_t>(shape.row_bytes) * shape.rows;
     unsigned char* walked = StripScratch;
     unsigned char* filled = StripScratch + strip_bytes;
-    StripCopy first = StripAt(layer, shape, 0, walked);
+    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
+    int32_t columns = ColumnsFrom(layer, 0, FirstStripColumns(layer, shape));
+    StripCopy first = StripAt(layer, shape, 0, columns, walked);
     CopyRemainingRows<GroupBytes>(shape, &first);
     Sums sums{0.0, 0.0, 0.0};
-    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
-    for (int64_t x = 0; x < layer.width; x += strip_columns) {
-        sums = WalkStrip<Pixel, GroupBytes>(layer, shape, x, walked, filled, sums, column_done,
+    for (int64_t x = 0; x < layer.width;) {
+        const int64_t next_x = x + columns;
+        const int32_t next_columns = ColumnsFrom(layer, next_x, strip_columns);
+        StripCopy next = StripAt(layer, shape, next_x, next_columns, filled);
+        sums = WalkStrip<Pixel, GroupBytes>(shape, x, columns, walked, &next, sums, column_done,
                                             context);
+        x = next_x;
+        columns = next_columns;
         unsigned char* walked_before = walked;
         walked = filled;
         filled = walked_before;

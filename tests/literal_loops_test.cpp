@@ -112,24 +112,45 @@ const Shape SAMPLED_SHAPES[] = {
     {9, 1601, 6}, {3, 3073, 2}, {17, 4097, 0}, {2, 32769, 0}, {1, 65537, 0},
 };
 
+// The layer from column `first` on: the same rows, starting `first` pixels
+// in, so that the layer's pixel (0, 0) lies anywhere within a cache line.
+PF_EffectWorld ViewFrom(const World& world, int32_t first)
+{
+    PF_EffectWorld view = *world.def();
+    view.data = static_cast<unsigned char*>(view.data) +
+                static_cast<int64_t>(first) * host::PixelSize(world.depth());
+    view.width -= first;
+    return view;
+}
+
+void ExpectSameSample(const PF_EffectWorld& layer, PF_PixelFormat format, const std::string& what)
+{
+    std::vector<int32_t> fast_columns;
+    std::vector<int32_t> literal_columns;
+    const SampleResult fast =
+        SampleAverageColor(&layer, format, true, CollectColumn, &fast_columns);
+    const SampleResult literal =
+        SampleAverageColorLiteral(&layer, format, true, CollectColumn, &literal_columns);
+    EXPECT_TRUE(SameBits(fast.average.red, literal.average.red)) << what;
+    EXPECT_TRUE(SameBits(fast.average.green, literal.average.green)) << what;
+    EXPECT_TRUE(SameBits(fast.average.blue, literal.average.blue)) << what;
+    EXPECT_EQ(fast.count, literal.count) << what;
+    EXPECT_EQ(fast_columns, literal_columns) << what;
+}
+
 TEST(LiteralLoops, SamplingGivesTheSameColourBitForBit)
 {
     std::mt19937 random(20261215);
     for (const Depth depth : {Depth::Eight, Depth::Sixteen}) {
         for (const Shape& shape : SAMPLED_SHAPES) {
             const World layer = RandomWorld(shape, depth, random);
-            std::vector<int32_t> fast_columns;
-            std::vector<int32_t> literal_columns;
-            const SampleResult fast =
-                SampleAverageColor(layer.def(), layer.format(), true, CollectColumn, &fast_columns);
-            const SampleResult literal = SampleAverageColorLiteral(
-                layer.def(), layer.format(), true, CollectColumn, &literal_columns);
-            const std::string what = Describe(shape, depth);
-            EXPECT_TRUE(SameBits(fast.average.red, literal.average.red)) << what;
-            EXPECT_TRUE(SameBits(fast.average.green, literal.average.green)) << what;
-            EXPECT_TRUE(SameBits(fast.average.blue, literal.average.blue)) << what;
-            EXPECT_EQ(fast.count, literal.count) << what;
-            EXPECT_EQ(fast_columns, literal_columns) << what;
+            for (const int32_t first : {0, 1, 2, 3, 5, 8, 13}) {
+                if (first < shape.width) {
+                    ExpectSameSample(ViewFrom(layer, first), layer.format(),
+                                     Describe(shape, depth) + " from column " +
+                                         std::to_string(first));
+                }
+            }
         }
     }
 }
