@@ -7,22 +7,24 @@
 #include <cstring>
 
 // Every pixel of column x gets the same red, green and blue, so they are
-// worked out once per column, for a chunk of columns at a time, and the
-// output is then painted row by row in memory order: each pixel keeps its
-// own alpha and takes its column's colour. The painting works on 16 bytes
-// at a time where the compiler offers vectors, else on one pixel at a time.
+// worked out once per column, into one row of colours, and the output is
+// then painted row by row in memory order, each row in one sweep: each pixel
+// keeps its own alpha and takes its column's colour (black past the table).
+// The painting works on 16 bytes at a time where the compiler offers
+// vectors, else on one pixel at a time.
 
 namespace {
 
-// Columns whose colours are worked out at a time: 16 KiB of pixels.
-constexpr int32_t CHUNK_BYTES = 16 * 1024;
 constexpr int64_t VECTOR_BYTES = 16;
 
+// One row of column colours, as pixels of either depth with alpha 0, for
+// the columns that have a table entry. Like the frame colour table, it
+// relies on the host sending one command at a time.
+alignas(VECTOR_BYTES) unsigned char ColumnColors[FRAME_TABLE_SIZE * sizeof(PF_Pixel16)];
+
+// The colour of column x, 0..MAX_FRAME_INDEX.
 FrameColor ColumnColor(int32_t x, int32_t mode)
 {
-    if (x > MAX_FRAME_INDEX) {
-        return FrameColor{0.0f, 0.0f, 0.0f};
-    }
     const FrameColor entry = FrameColorTable[x];
     if (mode != MODE_LUMINANCE) {
         return entry;
@@ -98,7 +100,30 @@ void PaintPixels(unsigned char* row, const unsigned char* colors, int64_t bytes)
 #if defined(__GNUC__)
 typedef uint32_t Lanes __attribute__((vector_size(VECTOR_BYTES)));
 
-// The same, 16 bytes at a time.
+// How far ahead of the painting the output is fetched, for writing: far
+// enough to cover memory's latency when the output is too big to stay in
+// the caches between renders. The address may lie past the output; a fetch
+// ahead never faults.
+constexpr uintptr_t PAINT_AHEAD_BYTES = 8 * 1024;
+constexpr int64_t LINE_BYTES = 64;
+
+inline void FetchForWriting(const unsigned char* address)
+{
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + PAINT_AHEAD_BYTES), 1);
+}
+
+inline void PaintLanes(unsigned char* row, const unsigned char* colors, Lanes keep)
+{
+    Lanes pixels;
+    Lanes color;
+    std::memcpy(&pixels, row, sizeof pixels);
+    std::memcpy(&color, colors, sizeof color);
+    pixels = (pixels & keep) | color;
+    std::memcpy(row, &pixels, sizeof pixels);
+}
+
+// The same, a cache line at a time, then 16 bytes at a time.
 template <typename Pixel>
 void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
 {
@@ -108,13 +133,14 @@ void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
         std::memcpy(reinterpret_cast<unsigned char*>(&keep) + at, &alpha, sizeof alpha);
     }
     int64_t at = 0;
+    for (; bytes - at >= LINE_BYTES; at += LINE_BYTES) {
+        FetchForWriting(row + at);
+        for (int64_t part = 0; part < LINE_BYTES; part += VECTOR_BYTES) {
+            PaintLanes(row + at + part, colors + at + part, keep);
+        }
+    }
     for (; bytes - at >= VECTOR_BYTES; at += VECTOR_BYTES) {
-        Lanes pixels;
-        Lanes color;
-        std::memcpy(&pixels, row + at, sizeof pixels);
-        std::memcpy(&color, colors + at, sizeof color);
-        pixels = (pixels & keep) | color;
-        std::memcpy(row + at, &pixels, sizeof pixels);
+        PaintLanes(row + at, colors + at, keep);
     }
     PaintPixels<Pixel>(row + at, colors + at, bytes - at);
 }
@@ -126,31 +152,38 @@ void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
 }
 #endif
 
-// Columns [first, first + columns) of every row.
-template <typename Pixel>
-void PaintChunk(const PF_EffectWorld* world, int32_t first, int32_t columns, int32_t mode)
+template <typename Pixel> void FillColumnColors(int32_t columns, int32_t mode)
 {
-    alignas(VECTOR_BYTES) unsigned char colors[CHUNK_BYTES];
     for (int32_t column = 0; column < columns; ++column) {
-        const Pixel pixel =
-            Colored(static_cast<const Pixel*>(nullptr), ColumnColor(first + column, mode));
-        std::memcpy(colors + static_cast<int64_t>(column) * sizeof(Pixel), &pixel, sizeof pixel);
+        const Pixel pixel = Colored(static_cast<const Pixel*>(nullptr), ColumnColor(column, mode));
+        std::memcpy(ColumnColors + static_cast<int64_t>(column) * sizeof(Pixel), &pixel,
+                    sizeof pixel);
     }
-    const int64_t bytes = static_cast<int64_t>(columns) * sizeof(Pixel);
-    unsigned char* row =
-        static_cast<unsigned char*>(world->data) + static_cast<int64_t>(first) * sizeof(Pixel);
-    for (int32_t y = 0; y < world->height; ++y, row += world->rowbytes) {
-        PaintRow<Pixel>(row, colors, bytes);
+}
+
+// Past the table every column is black: each pixel keeps only its alpha.
+template <typename Pixel> void PaintBlack(unsigned char* row, int64_t bytes)
+{
+    typedef typename WordOf<Pixel>::Type Word;
+    const Word keep = AsWord(AlphaOnly(static_cast<const Pixel*>(nullptr)));
+    for (int64_t at = 0; at < bytes; at += sizeof(Word)) {
+        Word pixel;
+        std::memcpy(&pixel, row + at, sizeof pixel);
+        pixel &= keep;
+        std::memcpy(row + at, &pixel, sizeof pixel);
     }
 }
 
 template <typename Pixel> void Paint(const PF_EffectWorld* world, int32_t mode)
 {
-    constexpr int32_t chunk_columns = CHUNK_BYTES / sizeof(Pixel);
-    for (int64_t first = 0; first < world->width; first += chunk_columns) {
-        const int64_t left = world->width - first;
-        PaintChunk<Pixel>(world, static_cast<int32_t>(first),
-                          static_cast<int32_t>(left < chunk_columns ? left : chunk_columns), mode);
+    const int32_t colored = world->width < FRAME_TABLE_SIZE ? world->width : FRAME_TABLE_SIZE;
+    FillColumnColors<Pixel>(colored, mode);
+    const int64_t colored_bytes = static_cast<int64_t>(colored) * sizeof(Pixel);
+    const int64_t black_bytes = (static_cast<int64_t>(world->width) - colored) * sizeof(Pixel);
+    unsigned char* row = static_cast<unsigned char*>(world->data);
+    for (int32_t y = 0; y < world->height; ++y, row += world->rowbytes) {
+        PaintRow<Pixel>(row, ColumnColors, colored_bytes);
+        PaintBlack<Pixel>(row + colored_bytes, black_bytes);
     }
 }
 
@@ -158,7 +191,7 @@ template <typename Pixel> void Paint(const PF_EffectWorld* world, int32_t mode)
 
 void DrawPalette(const PF_EffectWorld* world, PF_PixelFormat format, int32_t mode)
 {
-    if (world->data == nullptr) {
+    if (world->data == nullptr || world->width <= 0) {
         return;
     }
     if (format == PF_PixelFormat_ARGB32) {

@@ -103,9 +103,9 @@ std::vector<uint16_t> Channels(const World& world)
     return channels;
 }
 
-// Strips are 16 (8-bit) or 8 (16-bit) columns; the scratch narrows them for
-// layers taller than 1536 and 4096 rows and is given up past 32768 rows
-// (16-bit) and 65536 rows (8-bit).
+// Strips of 16 (8-bit) or 8 (16-bit) columns, cut short at the right edge;
+// tall layers narrow them (past 1536, 3072 and 4096 rows), and the tallest
+// are walked in place (past 32768 rows in 16 bits, 65536 in 8).
 const Shape SAMPLED_SHAPES[] = {
     {1, 1, 0},    {3, 5, 2},    {7, 1, 0},     {16, 9, 0},    {17, 9, 6},
     {31, 33, 10}, {67, 13, 4},  {129, 7, 0},   {257, 3, 2},   {5, 1537, 0},
@@ -155,8 +155,8 @@ TEST(LiteralLoops, SamplingGivesTheSameColourBitForBit)
     }
 }
 
-// Chunks of drawn columns are 4096 (8-bit) or 2048 (16-bit) wide; the table
-// ends at column 30000.
+// Rows are painted 16 bytes at a time, then pixel by pixel; columns past
+// the table, from 30001 on, are black.
 const Shape DRAWN_SHAPES[] = {
     {1, 1, 0},    {3, 5, 2},     {5, 3, 6},     {33, 7, 10},   {2049, 2, 2},
     {4097, 3, 0}, {30001, 1, 4}, {30002, 2, 0}, {30037, 2, 6},
