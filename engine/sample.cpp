@@ -45,8 +45,9 @@ constexpr double UNIT_16 = 1.0 / 32768.0;
 
 constexpr int64_t LINE_BYTES = 64;
 constexpr int64_t GROUP_BYTES = 16;
-// A group's rows should stay in the first-level cache while it is walked.
-constexpr int64_t GROUP_BUDGET = 24 * 1024;
+// A group's rows should mostly stay in the first-level cache while it is
+// walked; narrower groups cost more copying, so 16 bytes wide up to 2304 rows.
+constexpr int64_t GROUP_BUDGET = 36 * 1024;
 // Two strips: the one being walked and the one being copied. Like the frame
 // colour table, it relies on the host sending one command at a time.
 constexpr int64_t SCRATCH_BYTES = 512 * 1024;
@@ -103,6 +104,12 @@ template <int32_t GroupBytes> inline void CopyNextRow(const StripShape& shape, S
     }
     unsigned char* target = copy->target + static_cast<int64_t>(y) * GroupBytes;
     const int64_t group_stride = static_cast<int64_t>(shape.rows) * GroupBytes;
+    if (copy->row_bytes == LINE_BYTES) {
+        for (int32_t group = 0; group < LINE_BYTES / GroupBytes; ++group) {
+            std::memcpy(target + group * group_stride, row + group * GroupBytes, GroupBytes);
+        }
+        return;
+    }
     int32_t done = 0;
     for (; copy->row_bytes - done >= GroupBytes; done += GroupBytes, target += group_stride) {
         std::memcpy(target, row + done, GroupBytes);

@@ -104,12 +104,13 @@ std::vector<uint16_t> Channels(const World& world)
 }
 
 // Strips of 16 (8-bit) or 8 (16-bit) columns, cut short at the right edge;
-// tall layers narrow them (past 1536, 3072 and 4096 rows), and the tallest
-// are walked in place (past 32768 rows in 16 bits, 65536 in 8).
+// tall layers narrow the strips' column groups (past 2304 and 4608 rows) and
+// the strips themselves (past 4096 rows), and the tallest are walked in
+// place (past 32768 rows in 16 bits, 65536 in 8).
 const Shape SAMPLED_SHAPES[] = {
     {1, 1, 0},    {3, 5, 2},    {7, 1, 0},     {16, 9, 0},    {17, 9, 6},
-    {31, 33, 10}, {67, 13, 4},  {129, 7, 0},   {257, 3, 2},   {5, 1537, 0},
-    {9, 1601, 6}, {3, 3073, 2}, {17, 4097, 0}, {2, 32769, 0}, {1, 65537, 0},
+    {31, 33, 10}, {67, 13, 4},  {129, 7, 0},   {257, 3, 2},   {5, 2305, 0},
+    {9, 2400, 6}, {3, 4097, 2}, {17, 4609, 0}, {2, 32769, 0}, {1, 65537, 0},
 };
 
 // The layer from column `first` on: the same rows, starting `first` pixels
