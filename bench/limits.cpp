@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <vector>
 
@@ -21,9 +21,9 @@ template <typename Run> double BestSeconds(Run run)
     double best = 0.0;
     double total = 0.0;
     for (int runs = 0; runs < MIN_RUNS || total < MIN_SECONDS; ++runs) {
-        const double start = CpuSeconds();
+        const double start = Seconds();
         run();
-        const double seconds = CpuSeconds() - start;
+        const double seconds = Seconds() - start;
         best = runs == 0 ? seconds : std::min(best, seconds);
         total += seconds;
     }
@@ -32,9 +32,10 @@ template <typename Run> double BestSeconds(Run run)
 
 } // namespace
 
-double CpuSeconds()
+double Seconds()
 {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 double AddThreeChains(int64_t pixels)

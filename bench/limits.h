@@ -11,10 +11,10 @@
 
 namespace bench {
 
-// The processor time this process has used so far, in seconds: what the
-// cases and the limits are timed by, so that other programs sharing the
-// machine count as little as they can.
-double CpuSeconds();
+// Seconds on a steady clock. Cases and limits are both compared by their
+// fastest run, so that other programs sharing the machine count as little
+// as they can.
+double Seconds();
 
 // Three independent chains of `pixels` dependent additions each.
 double AddThreeChains(int64_t pixels);

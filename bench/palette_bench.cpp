@@ -6,8 +6,10 @@
 // Every case reports pixels per second and, as the counter `x_limit`, its
 // time over its limit's: sampling over the three addition chains, drawing
 // over memset of the output, a render over the chains plus two memsets (the
-// host's fill, then the drawing). Cases and limits are timed in processor
-// time; each limit is the best of several runs, measured once per size.
+// host's fill, then the drawing). The ratio is of fastest runs: the case's
+// fastest iteration over the best of several runs of the limit, measured
+// once per size, so that other programs sharing the machine count as little
+// as they can. The time columns are Google Benchmark's usual means.
 #include "bench_images.h"
 #include "draw.h"
 #include "host.h"
@@ -66,23 +68,31 @@ std::string ModeName(int32_t mode)
     return mode == MODE_LUMINANCE ? "Luminance" : "Color";
 }
 
-// Times the case's loop in processor time, like the limits.
-class CaseClock {
+// The fastest of a case's iterations.
+class FastestIteration {
   public:
-    CaseClock() : start_(bench::CpuSeconds()) {}
-    double Elapsed() const { return bench::CpuSeconds() - start_; }
+    template <typename Work> void Time(Work&& work)
+    {
+        const double start = bench::Seconds();
+        work();
+        const double seconds = bench::Seconds() - start;
+        if (fastest_ == 0.0 || seconds < fastest_) {
+            fastest_ = seconds;
+        }
+    }
+    double seconds() const { return fastest_; }
 
   private:
-    double start_;
+    double fastest_ = 0.0;
 };
 
-// Pixels per second, and the time per iteration over `limit_seconds`.
-void Report(benchmark::State& state, Size size, double elapsed, double limit_seconds)
+// Pixels per second, and the fastest iteration over `limit_seconds`.
+void Report(benchmark::State& state, Size size, const FastestIteration& fastest,
+            double limit_seconds)
 {
     state.SetItemsProcessed(state.iterations() * Pixels(size));
-    if (state.iterations() > 0) {
-        const double per_iteration = elapsed / static_cast<double>(state.iterations());
-        state.counters["x_limit"] = per_iteration / limit_seconds;
+    if (fastest.seconds() > 0.0) {
+        state.counters["x_limit"] = fastest.seconds() / limit_seconds;
     }
 }
 
@@ -105,17 +115,19 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
     host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
     host.SetMode(mode);
     int32_t frame = 0;
-    const CaseClock clock;
+    FastestIteration fastest;
     for (auto _ : state) {
         host.log().Clear();
         host.SetFrame(frame, FRAME_STEP, FRAME_SCALE);
         frame = (frame + 1) % size.width;
-        if (host.Render() != PF_Err_NONE || !host.violations().empty()) {
+        PF_Err err = PF_Err_NONE;
+        fastest.Time([&] { err = host.Render(); });
+        if (err != PF_Err_NONE || !host.violations().empty()) {
             state.SkipWithError("the render failed or broke the host contract");
             break;
         }
     }
-    Report(state, size, clock.Elapsed(), limit);
+    Report(state, size, fastest, limit);
 }
 
 using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool, ColumnDoneFunc,
@@ -125,13 +137,15 @@ void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth dep
 {
     const double limit = bench::ChainSeconds(Pixels(size));
     const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
-    const CaseClock clock;
+    FastestIteration fastest;
     for (auto _ : state) {
-        const SampleResult result =
-            sample(layer.def(), host::FormatOf(depth), true, IgnoreColumn, nullptr);
-        benchmark::DoNotOptimize(result);
+        fastest.Time([&] {
+            const SampleResult result =
+                sample(layer.def(), host::FormatOf(depth), true, IgnoreColumn, nullptr);
+            benchmark::DoNotOptimize(result);
+        });
     }
-    Report(state, size, clock.Elapsed(), limit);
+    Report(state, size, fastest, limit);
 }
 
 using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
@@ -142,12 +156,14 @@ void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, in
     bench::FillFrameTableWithNoise(TABLE_SEED);
     World output(size.width, size.height, depth);
     output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
-    const CaseClock clock;
+    FastestIteration fastest;
     for (auto _ : state) {
-        draw(output.def(), host::FormatOf(depth), mode);
-        benchmark::ClobberMemory();
+        fastest.Time([&] {
+            draw(output.def(), host::FormatOf(depth), mode);
+            benchmark::ClobberMemory();
+        });
     }
-    Report(state, size, clock.Elapsed(), limit);
+    Report(state, size, fastest, limit);
 }
 
 // --- The limits ---------------------------------------------------------------

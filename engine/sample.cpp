@@ -1,6 +1,7 @@
 #include "sample.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -41,6 +42,18 @@ constexpr std::array<double, PF_MAX_CHAN8 + 1> MakeUnit8()
 }
 
 constexpr std::array<double, PF_MAX_CHAN8 + 1> UNIT_8 = MakeUnit8();
+
+// Where a channel of an 8-bit pixel lies in the pixel read as one word:
+// one load per pixel instead of one per channel.
+constexpr int ChannelShift(size_t offset)
+{
+    return static_cast<int>(std::endian::native == std::endian::little ? 8 * offset
+                                                                       : 8 * (3 - offset));
+}
+static_assert(sizeof(PF_Pixel) == sizeof(uint32_t));
+constexpr int RED_SHIFT = ChannelShift(offsetof(PF_Pixel, red));
+constexpr int GREEN_SHIFT = ChannelShift(offsetof(PF_Pixel, green));
+constexpr int BLUE_SHIFT = ChannelShift(offsetof(PF_Pixel, blue));
 constexpr double UNIT_16 = 1.0 / 32768.0;
 
 constexpr int64_t LINE_BYTES = 64;
@@ -152,9 +165,11 @@ Sums WalkColumn(const PF_Pixel* /*type*/, const unsigned char* top, const StripS
     for (int32_t y = 0; y < shape.rows;) {
         const int32_t end = shape.rows - y > ROWS_PER_TURN ? y + ROWS_PER_TURN : shape.rows;
         for (; y < end; ++y, pixel += pitch) {
-            sums.red += UNIT_8[pixel[offsetof(PF_Pixel, red)]];
-            sums.green += UNIT_8[pixel[offsetof(PF_Pixel, green)]];
-            sums.blue += UNIT_8[pixel[offsetof(PF_Pixel, blue)]];
+            uint32_t word;
+            std::memcpy(&word, pixel, sizeof word);
+            sums.red += UNIT_8[(word >> RED_SHIFT) & 0xFF];
+            sums.green += UNIT_8[(word >> GREEN_SHIFT) & 0xFF];
+            sums.blue += UNIT_8[(word >> BLUE_SHIFT) & 0xFF];
         }
         CopyTurn<GroupBytes>(shape, copy_rows_per_turn, next);
     }
