@@ -2,7 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -12,22 +11,36 @@ namespace bench {
 
 namespace {
 
-constexpr int MIN_RUNS = 10;
-constexpr double MIN_SECONDS = 0.25;
+constexpr int MIN_RUNS = 5;
+constexpr double MIN_SECONDS = 0.1;
 
-// The best time of `run` over at least MIN_RUNS runs and MIN_SECONDS.
-template <typename Run> double BestSeconds(Run run)
+std::map<int64_t, double> fastest_chains;
+std::map<size_t, double> fastest_memsets;
+
+template <typename Key> void Note(std::map<Key, double>& fastest, Key key, double seconds)
 {
-    double best = 0.0;
+    if (seconds <= 0.0) {
+        return;
+    }
+    auto [entry, added] = fastest.try_emplace(key, seconds);
+    if (!added && seconds < entry->second) {
+        entry->second = seconds;
+    }
+}
+
+// Times `run` at least MIN_RUNS times and for MIN_SECONDS, noting each run.
+template <typename Key, typename Run>
+double Measure(std::map<Key, double>& fastest, Key key, Run run)
+{
     double total = 0.0;
     for (int runs = 0; runs < MIN_RUNS || total < MIN_SECONDS; ++runs) {
         const double start = Seconds();
         run();
         const double seconds = Seconds() - start;
-        best = runs == 0 ? seconds : std::min(best, seconds);
+        Note(fastest, key, seconds);
         total += seconds;
     }
-    return best;
+    return fastest[key];
 }
 
 } // namespace
@@ -60,29 +73,29 @@ double AddThreeChains(int64_t pixels)
 
 double ChainSeconds(int64_t pixels)
 {
-    static std::map<int64_t, double> measured;
-    auto [entry, added] = measured.try_emplace(pixels, 0.0);
-    if (added) {
-        entry->second = BestSeconds([pixels] {
-            const double sums = AddThreeChains(pixels);
-            benchmark::DoNotOptimize(sums);
-        });
-    }
-    return entry->second;
+    return Measure(fastest_chains, pixels, [pixels] {
+        const double sums = AddThreeChains(pixels);
+        benchmark::DoNotOptimize(sums);
+    });
+}
+
+void NoteChainRun(int64_t pixels, double seconds)
+{
+    Note(fastest_chains, pixels, seconds);
 }
 
 double MemsetSeconds(size_t bytes)
 {
-    static std::map<size_t, double> measured;
-    auto [entry, added] = measured.try_emplace(bytes, 0.0);
-    if (added) {
-        std::vector<unsigned char> buffer(bytes);
-        entry->second = BestSeconds([&buffer] {
-            std::memset(buffer.data(), 0, buffer.size());
-            benchmark::ClobberMemory();
-        });
-    }
-    return entry->second;
+    std::vector<unsigned char> buffer(bytes);
+    return Measure(fastest_memsets, bytes, [&buffer] {
+        std::memset(buffer.data(), 0, buffer.size());
+        benchmark::ClobberMemory();
+    });
+}
+
+void NoteMemsetRun(size_t bytes, double seconds)
+{
+    Note(fastest_memsets, bytes, seconds);
 }
 
 } // namespace bench

@@ -4,6 +4,11 @@
 // chains of dependent 64-bit float additions, one addition per pixel. No
 // sampler can beat the chains alone, so they are its limit. Drawing writes
 // the output's bytes; no drawing can beat memset of those bytes.
+//
+// Each limit is the fastest run seen so far in this process: every query
+// times a few more runs first, so that a limit asked for right after a case
+// was measured in the same conditions, and a moment when other programs held
+// the machine does not stick.
 #pragma once
 
 #include <cstddef>
@@ -11,19 +16,18 @@
 
 namespace bench {
 
-// Seconds on a steady clock. Cases and limits are both compared by their
-// fastest run, so that other programs sharing the machine count as little
-// as they can.
+// Seconds on a steady clock.
 double Seconds();
 
 // Three independent chains of `pixels` dependent additions each.
 double AddThreeChains(int64_t pixels);
 
-// Seconds for AddThreeChains(pixels): the best of several runs, measured once
-// per pixel count and then remembered.
+// The fastest AddThreeChains(pixels) seen so far, in seconds.
 double ChainSeconds(int64_t pixels);
+void NoteChainRun(int64_t pixels, double seconds);
 
-// Seconds for memset of `bytes` bytes, likewise the best of several runs.
+// The fastest memset of `bytes` bytes seen so far, in seconds.
 double MemsetSeconds(size_t bytes);
+void NoteMemsetRun(size_t bytes, double seconds);
 
 } // namespace bench

@@ -7,9 +7,9 @@
 // time over its limit's: sampling over the three addition chains, drawing
 // over memset of the output, a render over the chains plus two memsets (the
 // host's fill, then the drawing). The ratio is of fastest runs: the case's
-// fastest iteration over the best of several runs of the limit, measured
-// once per size, so that other programs sharing the machine count as little
-// as they can. The time columns are Google Benchmark's usual means.
+// fastest iteration over the limit's fastest run (see limits.h), so that
+// other programs sharing the machine count as little as they can. The time
+// columns are Google Benchmark's usual means.
 #include "bench_images.h"
 #include "draw.h"
 #include "host.h"
@@ -108,8 +108,6 @@ host::PluginModule& BuiltModule()
 
 void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
 {
-    const double limit =
-        bench::ChainSeconds(Pixels(size)) + 2.0 * bench::MemsetSeconds(OutputBytes(size, depth));
     host::Host host(BuiltModule().entry());
     host.SetOutput(World(size.width, size.height, depth));
     host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
@@ -127,7 +125,9 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
             break;
         }
     }
-    Report(state, size, fastest, limit);
+    Report(state, size, fastest,
+           bench::ChainSeconds(Pixels(size)) +
+               2.0 * bench::MemsetSeconds(OutputBytes(size, depth)));
 }
 
 using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool, ColumnDoneFunc,
@@ -135,7 +135,6 @@ using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool,
 
 void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth depth)
 {
-    const double limit = bench::ChainSeconds(Pixels(size));
     const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
     FastestIteration fastest;
     for (auto _ : state) {
@@ -145,14 +144,13 @@ void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth dep
             benchmark::DoNotOptimize(result);
         });
     }
-    Report(state, size, fastest, limit);
+    Report(state, size, fastest, bench::ChainSeconds(Pixels(size)));
 }
 
 using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
 
 void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, int32_t mode)
 {
-    const double limit = bench::MemsetSeconds(OutputBytes(size, depth));
     bench::FillFrameTableWithNoise(TABLE_SEED);
     World output(size.width, size.height, depth);
     output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
@@ -163,27 +161,35 @@ void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, in
             benchmark::ClobberMemory();
         });
     }
-    Report(state, size, fastest, limit);
+    Report(state, size, fastest, bench::MemsetSeconds(OutputBytes(size, depth)));
 }
 
 // --- The limits ---------------------------------------------------------------
 
 void ChainsCase(benchmark::State& state, Size size)
 {
+    FastestIteration fastest;
     for (auto _ : state) {
-        const double sums = bench::AddThreeChains(Pixels(size));
-        benchmark::DoNotOptimize(sums);
+        fastest.Time([&] {
+            const double sums = bench::AddThreeChains(Pixels(size));
+            benchmark::DoNotOptimize(sums);
+        });
     }
+    bench::NoteChainRun(Pixels(size), fastest.seconds());
     state.SetItemsProcessed(state.iterations() * Pixels(size));
 }
 
 void MemsetCase(benchmark::State& state, Size size, Depth depth)
 {
     std::vector<unsigned char> output(OutputBytes(size, depth));
+    FastestIteration fastest;
     for (auto _ : state) {
-        std::memset(output.data(), 0, output.size());
-        benchmark::ClobberMemory();
+        fastest.Time([&] {
+            std::memset(output.data(), 0, output.size());
+            benchmark::ClobberMemory();
+        });
     }
+    bench::NoteMemsetRun(output.size(), fastest.seconds());
     state.SetItemsProcessed(state.iterations() * Pixels(size));
 }
 
@@ -192,10 +198,16 @@ void Register(const std::string& name, auto&& run)
     benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
 }
 
+// Per size: the limits first, then the plug-in, then the literal loops.
 void RegisterAll()
 {
     for (const Size size : SIZES) {
         const std::string at = "/" + SizeName(size);
+        Register("Limit/AddThreeChains" + at, [=](benchmark::State& s) { ChainsCase(s, size); });
+        for (const Depth depth : DEPTHS) {
+            Register("Limit/Memset" + at + "/" + DepthName(depth),
+                     [=](benchmark::State& s) { MemsetCase(s, size, depth); });
+        }
         for (const Depth depth : DEPTHS) {
             const std::string sized = at + "/" + DepthName(depth);
             for (const int32_t mode : MODES) {
@@ -209,11 +221,8 @@ void RegisterAll()
                          [=](benchmark::State& s) { DrawCase(s, DrawPalette, size, depth, mode); });
             }
         }
-        Register("Limit/AddThreeChains" + at, [=](benchmark::State& s) { ChainsCase(s, size); });
         for (const Depth depth : DEPTHS) {
             const std::string sized = at + "/" + DepthName(depth);
-            Register("Limit/Memset" + sized,
-                     [=](benchmark::State& s) { MemsetCase(s, size, depth); });
             Register("Literal/Sample" + sized, [=](benchmark::State& s) {
                 SampleCase(s, SampleAverageColorLiteral, size, depth);
             });
