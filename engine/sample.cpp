@@ -5,16 +5,15 @@
 #include <cstddef>
 #include <cstring>
 
-// The three sums are formed exactly as the definition reads: column by
-// column, each column top to bottom, one 64-bit addition per channel per
-// pixel, in that order. That order makes one chain of dependent additions per
-// channel, and the chains set the pace; everything else is kept off their
-// path.
+// The three sums are formed in the one order that fixes their bits: column
+// by column, each column top to bottom, one 64-bit addition per channel per
+// pixel. That order makes one chain of dependent additions per channel, and
+// the chains set the pace; everything else is kept off their path.
 //
 // No division. 8-bit values are scaled through a table of value / 255.0.
 // 16-bit sums are formed in channel units and scaled by 1 / 32768 once at
 // the end: scaling by a power of two is exact and commutes with rounding, so
-// every partial sum is the literal one times 32768, bit for bit.
+// every partial sum is exactly 32768 times the sum of the scaled values.
 //
 // No waiting for memory. A column of a row-major image has a new cache line
 // (and often a new page) in every row, and with rows a large, power-of-two-
