@@ -6,10 +6,11 @@
 // Every case reports pixels per second and, as the counter `x_limit`, its
 // time over its limit's: sampling over the three addition chains, drawing
 // over memset of the output, a render over the chains plus two memsets (the
-// host's fill, then the drawing). The ratio is of fastest runs: the case's
-// fastest iteration over the limit's fastest run (see limits.h), so that
-// other programs sharing the machine count as little as they can. The time
-// columns are Google Benchmark's usual means.
+// host's fill, then the drawing). The limit is run between the case's
+// iterations, off its clock (memset on a buffer of the output's size), so
+// that both see the same machine: a clock that drifts, other programs that
+// come and go. The ratio is of the fastest runs of each, since others only
+// ever add time. The time columns are Google Benchmark's usual means.
 #include "bench_images.h"
 #include "draw.h"
 #include "host.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,11 +46,6 @@ constexpr uint32_t FRAME_SCALE = 24000;
 int64_t Pixels(Size size)
 {
     return static_cast<int64_t>(size.width) * size.height;
-}
-
-size_t OutputBytes(Size size, Depth depth)
-{
-    return static_cast<size_t>(Pixels(size)) * host::PixelSize(depth);
 }
 
 std::string SizeName(Size size)
@@ -86,14 +81,41 @@ class FastestIteration {
     double fastest_ = 0.0;
 };
 
-// Pixels per second, and the fastest iteration over `limit_seconds`.
+// Times a run of the case's limit between two of its iterations, off the
+// case's clock.
+template <typename Limit>
+void TimeLimit(benchmark::State& state, FastestIteration* limit, Limit&& run)
+{
+    state.PauseTiming();
+    limit->Time(run);
+    state.ResumeTiming();
+}
+
+// Pixels per second, and the case's fastest iteration over its limit's.
 void Report(benchmark::State& state, Size size, const FastestIteration& fastest,
-            double limit_seconds)
+            const FastestIteration& limit)
 {
     state.SetItemsProcessed(state.iterations() * Pixels(size));
-    if (fastest.seconds() > 0.0) {
-        state.counters["x_limit"] = fastest.seconds() / limit_seconds;
+    if (fastest.seconds() > 0.0 && limit.seconds() > 0.0) {
+        state.counters["x_limit"] = fastest.seconds() / limit.seconds();
     }
+}
+
+void AddChains(Size size)
+{
+    const double sums = bench::AddThreeChains(Pixels(size));
+    benchmark::DoNotOptimize(sums);
+}
+
+// A buffer as big as the output's pixels, for memset.
+std::vector<unsigned char> OutputSizedBuffer(Size size, Depth depth)
+{
+    return std::vector<unsigned char>(static_cast<size_t>(Pixels(size)) * host::PixelSize(depth));
+}
+
+void Clear(std::vector<unsigned char>& buffer)
+{
+    bench::ClearBytes(buffer.data(), buffer.size());
 }
 
 void IgnoreColumn(void* /*context*/, int32_t /*column*/) {}
@@ -112,8 +134,10 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
     host.SetOutput(World(size.width, size.height, depth));
     host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
     host.SetMode(mode);
+    std::vector<unsigned char> memset_buffer = OutputSizedBuffer(size, depth);
     int32_t frame = 0;
     FastestIteration fastest;
+    FastestIteration limit;
     for (auto _ : state) {
         host.log().Clear();
         host.SetFrame(frame, FRAME_STEP, FRAME_SCALE);
@@ -124,10 +148,13 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
             state.SkipWithError("the render failed or broke the host contract");
             break;
         }
+        TimeLimit(state, &limit, [&] {
+            AddChains(size);
+            Clear(memset_buffer);
+            Clear(memset_buffer);
+        });
     }
-    Report(state, size, fastest,
-           bench::ChainSeconds(Pixels(size)) +
-               2.0 * bench::MemsetSeconds(OutputBytes(size, depth)));
+    Report(state, size, fastest, limit);
 }
 
 using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool, ColumnDoneFunc,
@@ -137,14 +164,16 @@ void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth dep
 {
     const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
     FastestIteration fastest;
+    FastestIteration limit;
     for (auto _ : state) {
         fastest.Time([&] {
             const SampleResult result =
                 sample(layer.def(), host::FormatOf(depth), true, IgnoreColumn, nullptr);
             benchmark::DoNotOptimize(result);
         });
+        TimeLimit(state, &limit, [&] { AddChains(size); });
     }
-    Report(state, size, fastest, bench::ChainSeconds(Pixels(size)));
+    Report(state, size, fastest, limit);
 }
 
 using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
@@ -154,42 +183,35 @@ void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, in
     bench::FillFrameTableWithNoise(TABLE_SEED);
     World output(size.width, size.height, depth);
     output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
+    std::vector<unsigned char> memset_buffer = OutputSizedBuffer(size, depth);
     FastestIteration fastest;
+    FastestIteration limit;
     for (auto _ : state) {
         fastest.Time([&] {
             draw(output.def(), host::FormatOf(depth), mode);
             benchmark::ClobberMemory();
         });
+        TimeLimit(state, &limit, [&] { Clear(memset_buffer); });
     }
-    Report(state, size, fastest, bench::MemsetSeconds(OutputBytes(size, depth)));
+    Report(state, size, fastest, limit);
 }
 
 // --- The limits ---------------------------------------------------------------
 
 void ChainsCase(benchmark::State& state, Size size)
 {
-    FastestIteration fastest;
     for (auto _ : state) {
-        fastest.Time([&] {
-            const double sums = bench::AddThreeChains(Pixels(size));
-            benchmark::DoNotOptimize(sums);
-        });
+        AddChains(size);
     }
-    bench::NoteChainRun(Pixels(size), fastest.seconds());
     state.SetItemsProcessed(state.iterations() * Pixels(size));
 }
 
 void MemsetCase(benchmark::State& state, Size size, Depth depth)
 {
-    std::vector<unsigned char> output(OutputBytes(size, depth));
-    FastestIteration fastest;
+    std::vector<unsigned char> buffer = OutputSizedBuffer(size, depth);
     for (auto _ : state) {
-        fastest.Time([&] {
-            std::memset(output.data(), 0, output.size());
-            benchmark::ClobberMemory();
-        });
+        Clear(buffer);
     }
-    bench::NoteMemsetRun(output.size(), fastest.seconds());
     state.SetItemsProcessed(state.iterations() * Pixels(size));
 }
 
@@ -198,7 +220,7 @@ void Register(const std::string& name, auto&& run)
     benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
 }
 
-// Per size: the limits first, then the plug-in, then the literal loops.
+// Per size: the limits alone, the plug-in, the literal loops.
 void RegisterAll()
 {
     for (const Size size : SIZES) {
