@@ -22,17 +22,6 @@ constexpr int64_t VECTOR_BYTES = 16;
 // relies on the host sending one command at a time.
 alignas(VECTOR_BYTES) unsigned char ColumnColors[FRAME_TABLE_SIZE * sizeof(PF_Pixel16)];
 
-// The colour of column x, 0..MAX_FRAME_INDEX.
-FrameColor ColumnColor(int32_t x, int32_t mode)
-{
-    const FrameColor entry = FrameColorTable[x];
-    if (mode != MODE_LUMINANCE) {
-        return entry;
-    }
-    const float grey = LuminanceOf(entry);
-    return FrameColor{grey, grey, grey};
-}
-
 // value * maximum, truncated toward zero; the caller keeps the low bits.
 int32_t ScaleChannel(float value, double maximum)
 {
@@ -152,10 +141,18 @@ void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
 }
 #endif
 
+// Column x's colour for columns 0..columns - 1 (at most the table's size):
+// its table entry, or a grey of the entry's lightness in Luminance mode.
 template <typename Pixel> void FillColumnColors(int32_t columns, int32_t mode)
 {
+    const bool luminance = mode == MODE_LUMINANCE;
     for (int32_t column = 0; column < columns; ++column) {
-        const Pixel pixel = Colored(static_cast<const Pixel*>(nullptr), ColumnColor(column, mode));
+        FrameColor color = FrameColorTable[column];
+        if (luminance) {
+            const float grey = LuminanceOf(FrameColorTable[column]);
+            color = FrameColor{grey, grey, grey};
+        }
+        const Pixel pixel = Colored(static_cast<const Pixel*>(nullptr), color);
         std::memcpy(ColumnColors + static_cast<int64_t>(column) * sizeof(Pixel), &pixel,
                     sizeof pixel);
     }
