@@ -2,23 +2,25 @@
 
 #include "frame_table.h"
 #include "luminance.h"
-#include "pixel_access.h"
 #include "plugin_ids.h"
+
+#include <cstring>
+
+// Every pixel of column x gets the same red, green and blue, so they are
+// worked out once per column, into one row of colours, and the output is
+// then painted row by row in memory order, each row in one sweep: each pixel
+// keeps its own alpha and takes its column's colour (black past the table).
+// The painting works on 16 bytes at a time where the compiler offers
+// vectors, else on one pixel at a time.
 
 namespace {
 
-FrameColor ColumnColor(int32_t x, int32_t mode)
-{
-    if (x > MAX_FRAME_INDEX) {
-        return FrameColor{0.0f, 0.0f, 0.0f};
-    }
-    const FrameColor entry = FrameColorTable[x];
-    if (mode != MODE_LUMINANCE) {
-        return entry;
-    }
-    const float grey = LuminanceOf(entry);
-    return FrameColor{grey, grey, grey};
-}
+constexpr int64_t VECTOR_BYTES = 16;
+
+// One row of column colours, as pixels of either depth with alpha 0, for
+// the columns that have a table entry. Like the frame colour table, it
+// relies on the host sending one command at a time.
+alignas(VECTOR_BYTES) unsigned char ColumnColors[FRAME_TABLE_SIZE * sizeof(PF_Pixel16)];
 
 // value * maximum, truncated toward zero; the caller keeps the low bits.
 int32_t ScaleChannel(float value, double maximum)
@@ -26,29 +28,159 @@ int32_t ScaleChannel(float value, double maximum)
     return static_cast<int32_t>(static_cast<double>(value) * maximum);
 }
 
-void DrawColumn8(const PF_EffectWorld* world, int32_t x, FrameColor color)
+// Column colours as whole pixels with alpha 0, and the alpha mask, for
+// either depth.
+PF_Pixel Colored(const PF_Pixel* /*type*/, FrameColor color)
 {
-    const auto red = static_cast<uint8_t>(ScaleChannel(color.red, 255.0));
-    const auto green = static_cast<uint8_t>(ScaleChannel(color.green, 255.0));
-    const auto blue = static_cast<uint8_t>(ScaleChannel(color.blue, 255.0));
-    for (int32_t y = 0; y < world->height; ++y) {
-        PF_Pixel* pixel = Pixel8At(world, x, y);
-        pixel->red = red;
-        pixel->green = green;
-        pixel->blue = blue;
+    return PF_Pixel{0, static_cast<uint8_t>(ScaleChannel(color.red, 255.0)),
+                    static_cast<uint8_t>(ScaleChannel(color.green, 255.0)),
+                    static_cast<uint8_t>(ScaleChannel(color.blue, 255.0))};
+}
+
+PF_Pixel16 Colored(const PF_Pixel16* /*type*/, FrameColor color)
+{
+    return PF_Pixel16{0, static_cast<uint16_t>(ScaleChannel(color.red, 32768.0)),
+                      static_cast<uint16_t>(ScaleChannel(color.green, 32768.0)),
+                      static_cast<uint16_t>(ScaleChannel(color.blue, 32768.0))};
+}
+
+PF_Pixel AlphaOnly(const PF_Pixel* /*type*/)
+{
+    return PF_Pixel{0xFF, 0, 0, 0};
+}
+
+PF_Pixel16 AlphaOnly(const PF_Pixel16* /*type*/)
+{
+    return PF_Pixel16{0xFFFF, 0, 0, 0};
+}
+
+// The pixel as one unsigned word of its size, bytes as they lie in memory.
+template <typename Pixel> struct WordOf;
+template <> struct WordOf<PF_Pixel> {
+    typedef uint32_t Type;
+};
+template <> struct WordOf<PF_Pixel16> {
+    typedef uint64_t Type;
+};
+
+template <typename Pixel> typename WordOf<Pixel>::Type AsWord(Pixel pixel)
+{
+    typename WordOf<Pixel>::Type word;
+    std::memcpy(&word, &pixel, sizeof word);
+    return word;
+}
+
+// Keeps each pixel's alpha and puts in its column's colour, pixel by pixel.
+template <typename Pixel>
+void PaintPixels(unsigned char* row, const unsigned char* colors, int64_t bytes)
+{
+    typedef typename WordOf<Pixel>::Type Word;
+    const Word keep = AsWord(AlphaOnly(static_cast<const Pixel*>(nullptr)));
+    for (int64_t at = 0; at < bytes; at += sizeof(Word)) {
+        Word pixel;
+        Word color;
+        std::memcpy(&pixel, row + at, sizeof pixel);
+        std::memcpy(&color, colors + at, sizeof color);
+        pixel = (pixel & keep) | color;
+        std::memcpy(row + at, &pixel, sizeof pixel);
     }
 }
 
-void DrawColumn16(const PF_EffectWorld* world, int32_t x, FrameColor color)
+#if defined(__GNUC__)
+typedef uint32_t Lanes __attribute__((vector_size(VECTOR_BYTES)));
+
+// How far ahead of the painting the output is fetched, for writing: far
+// enough to cover memory's latency when the output is too big to stay in
+// the caches between renders. The address may lie past the output; a fetch
+// ahead never faults.
+constexpr uintptr_t PAINT_AHEAD_BYTES = 8 * 1024;
+constexpr int64_t LINE_BYTES = 64;
+
+inline void FetchForWriting(const unsigned char* address)
 {
-    const auto red = static_cast<uint16_t>(ScaleChannel(color.red, 32768.0));
-    const auto green = static_cast<uint16_t>(ScaleChannel(color.green, 32768.0));
-    const auto blue = static_cast<uint16_t>(ScaleChannel(color.blue, 32768.0));
-    for (int32_t y = 0; y < world->height; ++y) {
-        PF_Pixel16* pixel = Pixel16At(world, x, y);
-        pixel->red = red;
-        pixel->green = green;
-        pixel->blue = blue;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + PAINT_AHEAD_BYTES), 1);
+}
+
+inline void PaintLanes(unsigned char* row, const unsigned char* colors, Lanes keep)
+{
+    Lanes pixels;
+    Lanes color;
+    std::memcpy(&pixels, row, sizeof pixels);
+    std::memcpy(&color, colors, sizeof color);
+    pixels = (pixels & keep) | color;
+    std::memcpy(row, &pixels, sizeof pixels);
+}
+
+// The same, a cache line at a time, then 16 bytes at a time.
+template <typename Pixel>
+void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
+{
+    Lanes keep;
+    for (int64_t at = 0; at < VECTOR_BYTES; at += sizeof(Pixel)) {
+        const Pixel alpha = AlphaOnly(static_cast<const Pixel*>(nullptr));
+        std::memcpy(reinterpret_cast<unsigned char*>(&keep) + at, &alpha, sizeof alpha);
+    }
+    int64_t at = 0;
+    for (; bytes - at >= LINE_BYTES; at += LINE_BYTES) {
+        FetchForWriting(row + at);
+        for (int64_t part = 0; part < LINE_BYTES; part += VECTOR_BYTES) {
+            PaintLanes(row + at + part, colors + at + part, keep);
+        }
+    }
+    for (; bytes - at >= VECTOR_BYTES; at += VECTOR_BYTES) {
+        PaintLanes(row + at, colors + at, keep);
+    }
+    PaintPixels<Pixel>(row + at, colors + at, bytes - at);
+}
+#else
+template <typename Pixel>
+void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
+{
+    PaintPixels<Pixel>(row, colors, bytes);
+}
+#endif
+
+// Column x's colour for columns 0..columns - 1 (at most the table's size):
+// its table entry, or a grey of the entry's lightness in Luminance mode.
+template <typename Pixel> void FillColumnColors(int32_t columns, int32_t mode)
+{
+    const bool luminance = mode == MODE_LUMINANCE;
+    for (int32_t column = 0; column < columns; ++column) {
+        FrameColor color = FrameColorTable[column];
+        if (luminance) {
+            const float grey = LuminanceOf(FrameColorTable[column]);
+            color = FrameColor{grey, grey, grey};
+        }
+        const Pixel pixel = Colored(static_cast<const Pixel*>(nullptr), color);
+        std::memcpy(ColumnColors + static_cast<int64_t>(column) * sizeof(Pixel), &pixel,
+                    sizeof pixel);
+    }
+}
+
+// Past the table every column is black: each pixel keeps only its alpha.
+template <typename Pixel> void PaintBlack(unsigned char* row, int64_t bytes)
+{
+    typedef typename WordOf<Pixel>::Type Word;
+    const Word keep = AsWord(AlphaOnly(static_cast<const Pixel*>(nullptr)));
+    for (int64_t at = 0; at < bytes; at += sizeof(Word)) {
+        Word pixel;
+        std::memcpy(&pixel, row + at, sizeof pixel);
+        pixel &= keep;
+        std::memcpy(row + at, &pixel, sizeof pixel);
+    }
+}
+
+template <typename Pixel> void Paint(const PF_EffectWorld* world, int32_t mode)
+{
+    const int32_t colored = world->width < FRAME_TABLE_SIZE ? world->width : FRAME_TABLE_SIZE;
+    FillColumnColors<Pixel>(colored, mode);
+    const int64_t colored_bytes = static_cast<int64_t>(colored) * sizeof(Pixel);
+    const int64_t black_bytes = (static_cast<int64_t>(world->width) - colored) * sizeof(Pixel);
+    unsigned char* row = static_cast<unsigned char*>(world->data);
+    for (int32_t y = 0; y < world->height; ++y, row += world->rowbytes) {
+        PaintRow<Pixel>(row, ColumnColors, colored_bytes);
+        PaintBlack<Pixel>(row + colored_bytes, black_bytes);
     }
 }
 
@@ -56,18 +188,12 @@ void DrawColumn16(const PF_EffectWorld* world, int32_t x, FrameColor color)
 
 void DrawPalette(const PF_EffectWorld* world, PF_PixelFormat format, int32_t mode)
 {
-    if (format != PF_PixelFormat_ARGB32 && format != PF_PixelFormat_ARGB64) {
+    if (world->data == nullptr || world->width <= 0) {
         return;
     }
-    if (world->data == nullptr) {
-        return;
-    }
-    for (int32_t x = 0; x < world->width; ++x) {
-        const FrameColor color = ColumnColor(x, mode);
-        if (format == PF_PixelFormat_ARGB32) {
-            DrawColumn8(world, x, color);
-        } else {
-            DrawColumn16(world, x, color);
-        }
+    if (format == PF_PixelFormat_ARGB32) {
+        Paint<PF_Pixel>(world, mode);
+    } else if (format == PF_PixelFormat_ARGB64) {
+        Paint<PF_Pixel16>(world, mode);
     }
 }

@@ -109,16 +109,22 @@ void World::Fill(PF_Pixel pixel)
     if (storage_.empty()) {
         return;
     }
+    if (def_.height <= 0) {
+        return;
+    }
     const PF_Pixel16 wide{Widen8To16(pixel.alpha), Widen8To16(pixel.red), Widen8To16(pixel.green),
                           Widen8To16(pixel.blue)};
-    for (int32_t y = 0; y < def_.height; ++y) {
-        for (int32_t x = 0; x < def_.width; ++x) {
-            if (depth_ == Depth::Eight) {
-                SetPixel8(x, y, pixel);
-            } else {
-                SetPixel16(x, y, wide);
-            }
+    for (int32_t x = 0; x < def_.width; ++x) {
+        if (depth_ == Depth::Eight) {
+            SetPixel8(x, 0, pixel);
+        } else {
+            SetPixel16(x, 0, wide);
         }
+    }
+    // The other rows as copies of the first: as fast as the host can fill.
+    const uint8_t* first = storage_.data() + Offset(0, 0);
+    for (int32_t y = 1; y < def_.height; ++y) {
+        std::memcpy(storage_.data() + Offset(0, y), first, row_pixel_bytes_);
     }
 }
 

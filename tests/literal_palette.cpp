@@ -1,0 +1,81 @@
+#include "literal_palette.h"
+
+#include "frame_table.h"
+#include "luminance.h"
+#include "pixel_access.h"
+#include "plugin_ids.h"
+
+namespace {
+
+FrameColor LiteralColumnColor(int32_t x, int32_t mode)
+{
+    if (x > MAX_FRAME_INDEX) {
+        return FrameColor{0.0f, 0.0f, 0.0f};
+    }
+    const FrameColor entry = FrameColorTable[x];
+    if (mode != MODE_LUMINANCE) {
+        return entry;
+    }
+    const float grey = LuminanceOf(entry);
+    return FrameColor{grey, grey, grey};
+}
+
+} // namespace
+
+SampleResult SampleAverageColorLiteral(const PF_EffectWorld* image, PF_PixelFormat format,
+                                       bool allow_add, ColumnDoneFunc column_done, void* context)
+{
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    int64_t count = 0;
+    for (int32_t x = 0; x < image->width; ++x) {
+        for (int32_t y = 0; y < image->height; ++y) {
+            if (allow_add && image->data != nullptr) {
+                if (format == PF_PixelFormat_ARGB32) {
+                    const PF_Pixel pixel = ReadPixel8(image, x, y);
+                    red += pixel.red / 255.0;
+                    green += pixel.green / 255.0;
+                    blue += pixel.blue / 255.0;
+                } else if (format == PF_PixelFormat_ARGB64) {
+                    const PF_Pixel16 pixel = ReadPixel16(image, x, y);
+                    red += pixel.red / 32768.0;
+                    green += pixel.green / 32768.0;
+                    blue += pixel.blue / 32768.0;
+                }
+            }
+            ++count;
+        }
+        column_done(context, x);
+    }
+    if (count == 0) {
+        return SampleResult{FrameColor{0.0f, 0.0f, 0.0f}, 0};
+    }
+    const double n = static_cast<double>(count);
+    return SampleResult{FrameColor{static_cast<float>(red / n), static_cast<float>(green / n),
+                                   static_cast<float>(blue / n)},
+                        count};
+}
+
+void DrawPaletteLiteral(const PF_EffectWorld* world, PF_PixelFormat format, int32_t mode)
+{
+    if (world->data == nullptr) {
+        return;
+    }
+    for (int32_t x = 0; x < world->width; ++x) {
+        const FrameColor color = LiteralColumnColor(x, mode);
+        for (int32_t y = 0; y < world->height; ++y) {
+            if (format == PF_PixelFormat_ARGB32) {
+                PF_Pixel* pixel = Pixel8At(world, x, y);
+                pixel->red = static_cast<uint8_t>(static_cast<int32_t>(color.red * 255.0));
+                pixel->green = static_cast<uint8_t>(static_cast<int32_t>(color.green * 255.0));
+                pixel->blue = static_cast<uint8_t>(static_cast<int32_t>(color.blue * 255.0));
+            } else if (format == PF_PixelFormat_ARGB64) {
+                PF_Pixel16* pixel = Pixel16At(world, x, y);
+                pixel->red = static_cast<uint16_t>(static_cast<int32_t>(color.red * 32768.0));
+                pixel->green = static_cast<uint16_t>(static_cast<int32_t>(color.green * 32768.0));
+                pixel->blue = static_cast<uint16_t>(static_cast<int32_t>(color.blue * 32768.0));
+            }
+        }
+    }
+}
