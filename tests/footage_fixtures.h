@@ -18,6 +18,11 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// One colour per frame of the small test footage.
+inline const std::vector<Rgb> COLORS = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
+                                        {255, 255, 255}, {128, 64, 32}, {10, 200, 90}};
+inline const int FRAMES = static_cast<int>(COLORS.size());
+
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 
 // The colour of pixel (x, y) of frame `frame`, in 0..255 (0..65535 for 16 bits).

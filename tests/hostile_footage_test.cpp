@@ -22,15 +22,14 @@
 #include <string>
 #include <vector>
 
+using fixtures::COLORS;
+using fixtures::FRAMES;
 using fixtures::Image;
 using fixtures::ReadPng;
 using fixtures::Rgb;
 
 namespace {
 
-const std::vector<Rgb> COLORS = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
-                                 {255, 255, 255}, {128, 64, 32}, {10, 200, 90}};
-const int FRAMES = static_cast<int>(COLORS.size());
 constexpr int WIDTH = 16;
 constexpr int HEIGHT = 16;
 constexpr int RGB_BYTES = 3;

@@ -12,16 +12,14 @@
 #include <set>
 #include <sstream>
 
+using fixtures::COLORS;
+using fixtures::FRAMES;
 using fixtures::Image;
 using fixtures::ReadPng;
 using fixtures::Rgb;
 
 namespace {
 
-// One colour per frame of the small test footage.
-const std::vector<Rgb> COLORS = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
-                                 {255, 255, 255}, {128, 64, 32}, {10, 200, 90}};
-const int FRAMES = static_cast<int>(COLORS.size());
 constexpr int FOOTAGE_WIDTH = 32;
 constexpr int FOOTAGE_HEIGHT = 24;
 constexpr int DEFAULT_HEIGHT = 64; // the least default output height
