@@ -6,6 +6,7 @@
 // output or temporary file left behind, and (in the sanitize build, where the
 // program itself is built with the sanitizers) no sanitizer report.
 #include "footage_fixtures.h"
+#include "scratch_folder_test.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -75,31 +76,12 @@ void ExpectCleanExit(const ToolRun& run, const std::string& what)
     }
 }
 
-class HostileFootageTest : public ::testing::Test {
+class HostileFootageTest : public ScratchFolderTest {
   protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("chromastrander-") + test->name() + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     ToolRun Render(std::vector<std::string> args)
     {
         args.insert(args.begin(), "render");
         return RunTool(args, dir_);
-    }
-
-    std::set<std::string> Files() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
     }
 
     // Six frames of raw RGB, which FFmpeg stores as they are.
@@ -115,8 +97,6 @@ class HostileFootageTest : public ::testing::Test {
         std::filesystem::resize_file(path, std::filesystem::file_size(path) -
                                                WIDTH * HEIGHT * RGB_BYTES / 2);
     }
-
-    std::filesystem::path dir_;
 };
 
 // Column x of the palette holds colour `expected` from top to bottom, each

@@ -2,6 +2,7 @@
 // test writes: what the palette PNG and CSV hold, what the effect was told,
 // and how every kind of failure is reported.
 #include "footage_fixtures.h"
+#include "scratch_folder_test.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -61,18 +62,8 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class ToolTest : public ::testing::Test {
+class ToolTest : public ScratchFolderTest {
   protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("chromastrander-") + test->name() + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     void WriteSequence()
     {
         // Numbered from 1001, as sequences often are.
@@ -91,17 +82,6 @@ class ToolTest : public ::testing::Test {
         EXPECT_EQ(run.exit_code, 0) << run.err;
         return run;
     }
-
-    std::set<std::string> Files() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    std::filesystem::path dir_;
 };
 
 // Every row of column x holds `expected`, within `tolerance`.
