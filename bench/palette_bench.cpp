@@ -134,12 +134,13 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
     host.SetOutput(World(size.width, size.height, depth));
     host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
     host.SetMode(mode);
+    // As the render tool serves it: the contract checked, no log of calls kept.
+    host.log().SetRecording(false);
     std::vector<unsigned char> memset_buffer = OutputSizedBuffer(size, depth);
     int32_t frame = 0;
     FastestIteration fastest;
     FastestIteration limit;
     for (auto _ : state) {
-        host.log().Clear();
         host.SetFrame(frame, FRAME_STEP, FRAME_SCALE);
         frame = (frame + 1) % size.width;
         PF_Err err = PF_Err_NONE;

@@ -33,6 +33,9 @@ const char* OpName(Op op)
 
 void CallLog::Record(Op op, std::vector<int64_t> args, std::string text)
 {
+    if (!recording_) {
+        return;
+    }
     calls_.push_back(Call{op, std::move(args), std::move(text)});
 }
 

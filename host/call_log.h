@@ -34,6 +34,9 @@ class CallLog {
   public:
     void Record(Op op, std::vector<int64_t> args = {}, std::string text = {});
     void Clear() { calls_.clear(); }
+    // Off, Record keeps nothing: for a host that renders many frames and
+    // never reads the log (thousands of progress calls a frame add up).
+    void SetRecording(bool on) { recording_ = on; }
     const std::vector<Call>& calls() const { return calls_; }
     // The operations alone, in order.
     std::vector<Op> Ops() const;
@@ -43,6 +46,7 @@ class CallLog {
 
   private:
     std::vector<Call> calls_;
+    bool recording_ = true;
 };
 
 } // namespace host

@@ -2,6 +2,8 @@
 // loops: on random layers and tables, across sizes that cut the plug-in's
 // strips and chunks unevenly, both depths, both modes and padded rows, the
 // stored colour and every output byte must be the same, bit for bit.
+#include "band_sums16.h"
+#include "column_sums8.h"
 #include "draw.h"
 #include "frame_table.h"
 #include "literal_palette.h"
@@ -85,6 +87,11 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // Every pixel's four channels, in row order.
 std::vector<uint16_t> Channels(const World& world)
 {
@@ -103,10 +110,10 @@ std::vector<uint16_t> Channels(const World& world)
     return channels;
 }
 
-// Strips of 16 (8-bit) or 8 (16-bit) columns, cut short at the right edge;
-// tall layers narrow the strips' column groups (past 2304 and 4608 rows) and
-// the strips themselves (past 4096 rows), and the tallest are walked in
-// place (past 32768 rows in 16 bits, 65536 in 8).
+// 8-bit layers: strips of 16 columns, cut short at the right edge; tall
+// layers narrow the strips' column groups (past 2304 rows) and the strips
+// themselves (past 4096 rows), and the tallest are walked in place (past
+// 65536 rows). 16-bit layers: bands of 128 columns, cut short at the right.
 const Shape SAMPLED_SHAPES[] = {
     {1, 1, 0},    {3, 5, 2},    {7, 1, 0},     {16, 9, 0},    {17, 9, 6},
     {31, 33, 10}, {67, 13, 4},  {129, 7, 0},   {257, 3, 2},   {5, 2305, 0},
@@ -152,6 +159,44 @@ TEST(LiteralLoops, SamplingGivesTheSameColourBitForBit)
                                          std::to_string(first));
                 }
             }
+        }
+    }
+}
+
+// The sums themselves, before they are averaged and rounded to float: the
+// 8-bit strips and the 16-bit integer bands give the literal 64-bit sums.
+TEST(LiteralLoops, FastSumsAreTheLiteralSumsBitForBit)
+{
+    std::mt19937 random(1215);
+    for (const Depth depth : {Depth::Eight, Depth::Sixteen}) {
+        for (const Shape& shape : SAMPLED_SHAPES) {
+            const World layer = RandomWorld(shape, depth, random);
+            const PF_EffectWorld* def = layer.def();
+            const LayerBytes bytes{static_cast<const unsigned char*>(def->data), def->rowbytes,
+                                   def->width, def->height};
+            std::vector<int32_t> columns;
+            ChannelSums fast{0.0, 0.0, 0.0};
+            if (depth == Depth::Eight) {
+                if (!FitsStrips8(bytes)) {
+                    continue;
+                }
+                fast = SumColumns8(bytes, CollectColumn, &columns);
+            } else {
+                ASSERT_TRUE(SumsExact16(bytes));
+                const ChannelSums units = SumBands16(bytes, CollectColumn, &columns);
+                fast =
+                    ChannelSums{units.red / 32768.0, units.green / 32768.0, units.blue / 32768.0};
+            }
+            const ChannelSums literal = SumChannelsLiteral(def, layer.format());
+            const std::string what = Describe(shape, depth);
+            EXPECT_TRUE(SameBits(fast.red, literal.red)) << what;
+            EXPECT_TRUE(SameBits(fast.green, literal.green)) << what;
+            EXPECT_TRUE(SameBits(fast.blue, literal.blue)) << what;
+            std::vector<int32_t> every_column(static_cast<size_t>(shape.width));
+            for (int32_t x = 0; x < shape.width; ++x) {
+                every_column[static_cast<size_t>(x)] = x;
+            }
+            EXPECT_EQ(columns, every_column) << what;
         }
     }
 }

@@ -22,38 +22,46 @@ FrameColor LiteralColumnColor(int32_t x, int32_t mode)
 
 } // namespace
 
+ChannelSums SumChannelsLiteral(const PF_EffectWorld* image, PF_PixelFormat format)
+{
+    ChannelSums sums{0.0, 0.0, 0.0};
+    for (int32_t x = 0; x < image->width; ++x) {
+        for (int32_t y = 0; y < image->height; ++y) {
+            if (format == PF_PixelFormat_ARGB32) {
+                const PF_Pixel pixel = ReadPixel8(image, x, y);
+                sums.red += pixel.red / 255.0;
+                sums.green += pixel.green / 255.0;
+                sums.blue += pixel.blue / 255.0;
+            } else if (format == PF_PixelFormat_ARGB64) {
+                const PF_Pixel16 pixel = ReadPixel16(image, x, y);
+                sums.red += pixel.red / 32768.0;
+                sums.green += pixel.green / 32768.0;
+                sums.blue += pixel.blue / 32768.0;
+            }
+        }
+    }
+    return sums;
+}
+
 SampleResult SampleAverageColorLiteral(const PF_EffectWorld* image, PF_PixelFormat format,
                                        bool allow_add, ColumnDoneFunc column_done, void* context)
 {
-    double red = 0.0;
-    double green = 0.0;
-    double blue = 0.0;
-    int64_t count = 0;
+    const bool adding = allow_add && image->data != nullptr;
+    const ChannelSums sums =
+        adding ? SumChannelsLiteral(image, format) : ChannelSums{0.0, 0.0, 0.0};
     for (int32_t x = 0; x < image->width; ++x) {
-        for (int32_t y = 0; y < image->height; ++y) {
-            if (allow_add && image->data != nullptr) {
-                if (format == PF_PixelFormat_ARGB32) {
-                    const PF_Pixel pixel = ReadPixel8(image, x, y);
-                    red += pixel.red / 255.0;
-                    green += pixel.green / 255.0;
-                    blue += pixel.blue / 255.0;
-                } else if (format == PF_PixelFormat_ARGB64) {
-                    const PF_Pixel16 pixel = ReadPixel16(image, x, y);
-                    red += pixel.red / 32768.0;
-                    green += pixel.green / 32768.0;
-                    blue += pixel.blue / 32768.0;
-                }
-            }
-            ++count;
-        }
         column_done(context, x);
     }
+    const int64_t count = image->width > 0 && image->height > 0
+                              ? static_cast<int64_t>(image->width) * image->height
+                              : 0;
     if (count == 0) {
         return SampleResult{FrameColor{0.0f, 0.0f, 0.0f}, 0};
     }
     const double n = static_cast<double>(count);
-    return SampleResult{FrameColor{static_cast<float>(red / n), static_cast<float>(green / n),
-                                   static_cast<float>(blue / n)},
+    return SampleResult{FrameColor{static_cast<float>(sums.red / n),
+                                   static_cast<float>(sums.green / n),
+                                   static_cast<float>(sums.blue / n)},
                         count};
 }
 

@@ -5,13 +5,17 @@
 // plug-in has come from here.
 #pragma once
 
+#include "channel_sums.h"
 #include "host_interface.h"
 #include "sample.h"
 
 #include <cstdint>
 
 // Column x outer, row y inner: red / 255.0 (or / 32768.0) added in that
-// order into 64-bit sums; the average is sum / count rounded to float, and
+// order into 64-bit sums, which this returns.
+ChannelSums SumChannelsLiteral(const PF_EffectWorld* image, PF_PixelFormat format);
+
+// The same sums, divided by the count: the average is sum / count rounded to float, and
 // black when nothing was visited.
 SampleResult SampleAverageColorLiteral(const PF_EffectWorld* image, PF_PixelFormat format,
                                        bool allow_add, ColumnDoneFunc column_done, void* context);

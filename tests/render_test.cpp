@@ -102,6 +102,13 @@ TEST_F(RenderTest, AsksTheHostInOrderAndReportsProgressPerLayerColumn)
     EXPECT_EQ(fill.args, (std::vector<int64_t>{255, 0, 0, 0, 0})) << "opaque black, no rectangle";
     const host::Call& checkout = host_.log().calls()[3];
     EXPECT_EQ(checkout.args, (std::vector<int64_t>{1, 4 * 1001, 1001, 24000}));
+
+    // The render tool's host keeps no log, frame after frame.
+    host_.log().Clear();
+    host_.log().SetRecording(false);
+    EXPECT_EQ(RenderFrame(5, SolidLayer(3, 5, Depth::Eight, {7, 8, 9})), PF_Err_NONE);
+    EXPECT_TRUE(host_.log().calls().empty());
+    EXPECT_EQ(ColorAt(host_.output(), 5), (Rgb{7, 8, 9}));
 }
 
 TEST_F(RenderTest, EachFrameFillsItsOwnColumnAndOnlyVisibleColumnsAreDrawn)

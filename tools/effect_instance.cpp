@@ -51,6 +51,9 @@ std::string TypeText(const PF_ParamDef& param)
 EffectInstance::EffectInstance(const std::filesystem::path& module)
     : path_(module), module_(Load(module)), host_(module_.entry())
 {
+    // The contract is still checked after every command; the log of calls
+    // would only grow, by a progress call for every layer column of every frame.
+    host_.log().SetRecording(false);
 }
 
 void EffectInstance::Check(PF_Err err, const std::string& command) const
