@@ -26,7 +26,7 @@ namespace {
 struct Shape {
     int32_t width;
     int32_t height;
-    int32_t padding; // bytes after every row; even, so 16-bit pixels stay aligned
+    int32_t padding; // bytes after every row; odd ones leave 16-bit pixels unaligned
 };
 
 std::string Describe(const Shape& shape, Depth depth)
@@ -115,9 +115,9 @@ std::vector<uint16_t> Channels(const World& world)
 // themselves (past 4096 rows), and the tallest are walked in place (past
 // 65536 rows). 16-bit layers: bands of 128 columns, cut short at the right.
 const Shape SAMPLED_SHAPES[] = {
-    {1, 1, 0},    {3, 5, 2},    {7, 1, 0},     {16, 9, 0},    {17, 9, 6},
-    {31, 33, 10}, {67, 13, 4},  {129, 7, 0},   {257, 3, 2},   {5, 2305, 0},
-    {9, 2400, 6}, {3, 4097, 2}, {17, 4609, 0}, {2, 32769, 0}, {1, 65537, 0},
+    {1, 1, 0},     {3, 5, 2},     {7, 1, 0},     {16, 9, 0},   {17, 9, 6},   {31, 33, 10},
+    {67, 13, 4},   {129, 7, 0},   {257, 3, 2},   {5, 2305, 0}, {9, 2400, 6}, {3, 4097, 2},
+    {17, 4609, 0}, {2, 32769, 0}, {1, 65537, 0}, {13, 11, 3},  {129, 5, 7},  {3, 4097, 1},
 };
 
 // The layer from column `first` on: the same rows, starting `first` pixels
@@ -204,8 +204,8 @@ TEST(LiteralLoops, FastSumsAreTheLiteralSumsBitForBit)
 // Rows are painted 16 bytes at a time, then pixel by pixel; columns past
 // the table, from 30001 on, are black.
 const Shape DRAWN_SHAPES[] = {
-    {1, 1, 0},    {3, 5, 2},     {5, 3, 6},     {33, 7, 10},   {2049, 2, 2},
-    {4097, 3, 0}, {30001, 1, 4}, {30002, 2, 0}, {30037, 2, 6},
+    {1, 1, 0},     {3, 5, 2},     {5, 3, 6},     {33, 7, 10}, {2049, 2, 2}, {4097, 3, 0},
+    {30001, 1, 4}, {30002, 2, 0}, {30037, 2, 6}, {33, 5, 3},  {4097, 2, 1},
 };
 
 TEST(LiteralLoops, DrawingGivesTheSameOutputBitForBit)

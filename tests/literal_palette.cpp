@@ -74,15 +74,17 @@ void DrawPaletteLiteral(const PF_EffectWorld* world, PF_PixelFormat format, int3
         const FrameColor color = LiteralColumnColor(x, mode);
         for (int32_t y = 0; y < world->height; ++y) {
             if (format == PF_PixelFormat_ARGB32) {
-                PF_Pixel* pixel = Pixel8At(world, x, y);
-                pixel->red = static_cast<uint8_t>(static_cast<int32_t>(color.red * 255.0));
-                pixel->green = static_cast<uint8_t>(static_cast<int32_t>(color.green * 255.0));
-                pixel->blue = static_cast<uint8_t>(static_cast<int32_t>(color.blue * 255.0));
+                PF_Pixel pixel = ReadPixel8(world, x, y);
+                pixel.red = static_cast<uint8_t>(static_cast<int32_t>(color.red * 255.0));
+                pixel.green = static_cast<uint8_t>(static_cast<int32_t>(color.green * 255.0));
+                pixel.blue = static_cast<uint8_t>(static_cast<int32_t>(color.blue * 255.0));
+                WritePixel8(world, x, y, pixel);
             } else if (format == PF_PixelFormat_ARGB64) {
-                PF_Pixel16* pixel = Pixel16At(world, x, y);
-                pixel->red = static_cast<uint16_t>(static_cast<int32_t>(color.red * 32768.0));
-                pixel->green = static_cast<uint16_t>(static_cast<int32_t>(color.green * 32768.0));
-                pixel->blue = static_cast<uint16_t>(static_cast<int32_t>(color.blue * 32768.0));
+                PF_Pixel16 pixel = ReadPixel16(world, x, y);
+                pixel.red = static_cast<uint16_t>(static_cast<int32_t>(color.red * 32768.0));
+                pixel.green = static_cast<uint16_t>(static_cast<int32_t>(color.green * 32768.0));
+                pixel.blue = static_cast<uint16_t>(static_cast<int32_t>(color.blue * 32768.0));
+                WritePixel16(world, x, y, pixel);
             }
         }
     }
