@@ -45,9 +45,12 @@ constexpr int64_t GROUP_BYTES = 16;
 // walked; narrower groups cost more copying, so 16 bytes wide up to 2304 rows.
 constexpr int64_t GROUP_BUDGET = 36 * 1024;
 // Two strips: the one being walked and the one being copied. Like the frame
-// colour table, it relies on the host sending one command at a time.
+// colour table, it relies on the host sending one command at a time. Page-
+// aligned, so that where its groups fall in the caches does not depend on
+// where the linker happened to put it.
 constexpr int64_t SCRATCH_BYTES = 512 * 1024;
-alignas(4096) unsigned char StripScratch[SCRATCH_BYTES];
+constexpr int64_t PAGE_BYTES = 4096;
+alignas(PAGE_BYTES) unsigned char StripScratch[SCRATCH_BYTES];
 // How far ahead of the copy a layer row is fetched.
 constexpr int32_t FETCH_ROWS_AHEAD = 96;
 // Pixels added between two turns of the copy.
