@@ -39,6 +39,7 @@ constexpr std::array<double, PF_MAX_CHAN8 + 1> MakeUnit8()
 
 constexpr std::array<double, PF_MAX_CHAN8 + 1> UNIT_8 = MakeUnit8();
 
+constexpr int32_t PIXEL_BYTES = sizeof(PF_Pixel);
 constexpr int64_t LINE_BYTES = 64;
 constexpr int64_t GROUP_BYTES = 16;
 // A group's rows should mostly stay in the first-level cache while it is
@@ -64,7 +65,6 @@ constexpr int32_t PIXELS_PER_STEP = 4;
 struct StripShape {
     int64_t rowbytes; // of the layer
     int32_t rows;
-    int32_t pixel_size;
     int32_t row_bytes;
     int32_t group_bytes;
 };
@@ -193,21 +193,20 @@ int32_t FirstStripColumns(const LayerBytes& layer, const StripShape& shape)
     const auto misalignment = static_cast<int32_t>(reinterpret_cast<uintptr_t>(layer.data) %
                                                    static_cast<uintptr_t>(LINE_BYTES));
     const int32_t lead = misalignment == 0 ? 0 : static_cast<int32_t>(LINE_BYTES) - misalignment;
-    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
-    if (lead == 0 || lead % shape.pixel_size != 0 || lead / shape.pixel_size >= strip_columns) {
+    const int32_t strip_columns = shape.row_bytes / PIXEL_BYTES;
+    if (lead == 0 || lead % PIXEL_BYTES != 0 || lead / PIXEL_BYTES >= strip_columns) {
         return strip_columns;
     }
-    return lead / shape.pixel_size;
+    return lead / PIXEL_BYTES;
 }
 
 // The strip of `columns` columns from column `first`, to be copied.
-StripCopy StripAt(const LayerBytes& layer, const StripShape& shape, int64_t first, int32_t columns,
-                  unsigned char* target)
+StripCopy StripAt(const LayerBytes& layer, int64_t first, int32_t columns, unsigned char* target)
 {
     if (columns <= 0) {
         return StripCopy{nullptr, target, 0, 0};
     }
-    return StripCopy{layer.data + first * shape.pixel_size, target, columns * shape.pixel_size, 0};
+    return StripCopy{layer.data + first * PIXEL_BYTES, target, columns * PIXEL_BYTES, 0};
 }
 
 // A strip's columns: the strip's width, or fewer at the layer's right edge.
@@ -227,14 +226,14 @@ ChannelSums WalkStrip(const StripShape& shape, int64_t first, int32_t columns,
                       const unsigned char* walked, StripCopy* next, ChannelSums sums,
                       ColumnDoneFunc column_done, void* context)
 {
-    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
+    const int32_t strip_columns = shape.row_bytes / PIXEL_BYTES;
     const int32_t rows_per_turn =
         ROWS_PER_TURN / strip_columns > 0 ? ROWS_PER_TURN / strip_columns : 1;
-    const int32_t group_columns = GroupBytes / shape.pixel_size;
+    const int32_t group_columns = GroupBytes / PIXEL_BYTES;
     const int64_t group_stride = static_cast<int64_t>(shape.rows) * GroupBytes;
     for (int32_t column = 0; column < columns; ++column) {
         const unsigned char* top = walked + (column / group_columns) * group_stride +
-                                   (column % group_columns) * shape.pixel_size;
+                                   (column % group_columns) * PIXEL_BYTES;
         sums = WalkColumn<GroupBytes>(top, shape, rows_per_turn, next, sums);
         column_done(context, static_cast<int32_t>(first + column));
     }
@@ -249,15 +248,15 @@ ChannelSums AddStrips(const LayerBytes& layer, const StripShape& shape, ColumnDo
     const int64_t strip_bytes = static_cast<int64_t>(shape.row_bytes) * shape.rows;
     unsigned char* walked = StripScratch;
     unsigned char* filled = StripScratch + strip_bytes;
-    const int32_t strip_columns = shape.row_bytes / shape.pixel_size;
+    const int32_t strip_columns = shape.row_bytes / PIXEL_BYTES;
     int32_t columns = ColumnsFrom(layer, 0, FirstStripColumns(layer, shape));
-    StripCopy first = StripAt(layer, shape, 0, columns, walked);
+    StripCopy first = StripAt(layer, 0, columns, walked);
     CopyRemainingRows<GroupBytes>(shape, &first);
     ChannelSums sums{0.0, 0.0, 0.0};
     for (int64_t x = 0; x < layer.width;) {
         const int64_t next_x = x + columns;
         const int32_t next_columns = ColumnsFrom(layer, next_x, strip_columns);
-        StripCopy next = StripAt(layer, shape, next_x, next_columns, filled);
+        StripCopy next = StripAt(layer, next_x, next_columns, filled);
         sums = WalkStrip<GroupBytes>(shape, x, columns, walked, &next, sums, column_done, context);
         x = next_x;
         columns = next_columns;
@@ -272,23 +271,22 @@ ChannelSums AddStrips(const LayerBytes& layer, const StripShape& shape, ColumnDo
 
 bool FitsStrips8(const LayerBytes& layer)
 {
-    return 2 * static_cast<int64_t>(sizeof(PF_Pixel)) * layer.height <= SCRATCH_BYTES;
+    return 2 * int64_t{PIXEL_BYTES} * layer.height <= SCRATCH_BYTES;
 }
 
 ChannelSums SumColumns8(const LayerBytes& layer, ColumnDoneFunc column_done, void* context)
 {
     const int64_t rows = layer.height;
-    const int64_t pixel_size = sizeof(PF_Pixel);
     int64_t row_bytes = LINE_BYTES;
     while (2 * row_bytes * rows > SCRATCH_BYTES) {
         row_bytes /= 2;
     }
     int64_t group_bytes = GROUP_BYTES < row_bytes ? GROUP_BYTES : row_bytes;
-    while (group_bytes > pixel_size && group_bytes * rows > GROUP_BUDGET) {
+    while (group_bytes > PIXEL_BYTES && group_bytes * rows > GROUP_BUDGET) {
         group_bytes /= 2;
     }
-    const StripShape shape{layer.rowbytes, layer.height, static_cast<int32_t>(pixel_size),
-                           static_cast<int32_t>(row_bytes), static_cast<int32_t>(group_bytes)};
+    const StripShape shape{layer.rowbytes, layer.height, static_cast<int32_t>(row_bytes),
+                           static_cast<int32_t>(group_bytes)};
     switch (shape.group_bytes) {
     case 16:
         return AddStrips<16>(layer, shape, column_done, context);

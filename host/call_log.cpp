@@ -31,12 +31,12 @@ const char* OpName(Op op)
     return "unknown";
 }
 
-void CallLog::Record(Op op, std::vector<int64_t> args, std::string text)
+void CallLog::Record(Op op, std::initializer_list<int64_t> args, std::string_view text)
 {
     if (!recording_) {
         return;
     }
-    calls_.push_back(Call{op, std::move(args), std::move(text)});
+    calls_.push_back(Call{op, std::vector<int64_t>(args), std::string(text)});
 }
 
 std::vector<Op> CallLog::Ops() const

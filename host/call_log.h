@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +34,9 @@ struct Call {
 
 class CallLog {
   public:
-    void Record(Op op, std::vector<int64_t> args = {}, std::string text = {});
+    // Builds the entry only when recording, so a host with the log off pays
+    // nothing per call.
+    void Record(Op op, std::initializer_list<int64_t> args = {}, std::string_view text = {});
     void Clear() { calls_.clear(); }
     // Off, Record keeps nothing: for a host that renders many frames and
     // never reads the log (thousands of progress calls a frame add up).

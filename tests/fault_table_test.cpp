@@ -16,7 +16,6 @@ using host::World;
 
 namespace {
 
-constexpr PF_Err HOST_ERROR = 4;
 constexpr PF_Err NOT_SERVED = PF_Err_BAD_CALLBACK_PARAM;
 constexpr int32_t UNTOUCHED_NUM_PARAMS = -7;
 constexpr const char* UNTOUCHED_MSG = "left as it was";

@@ -10,6 +10,9 @@
 
 #include <string>
 
+// What our host answers with when a test tells an operation to fail.
+constexpr PF_Err HOST_ERROR = 4;
+
 inline host::PluginModule& BuiltModule()
 {
     static host::PluginModule module(CHROMASTRANDER_MODULE);

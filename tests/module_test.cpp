@@ -10,8 +10,6 @@ using host::Op;
 
 namespace {
 
-constexpr PF_Err HOST_ERROR = 4;
-
 void Scribble(PF_OutData* out)
 {
     std::memset(out, 0xAB, sizeof *out);

@@ -2,6 +2,7 @@
 // stored, what the host is asked, and what happens when the host fails.
 #include "drawn_color.h"
 #include "module_fixture.h"
+#include "plugin_ids.h"
 
 #include <optional>
 #include <utility>
@@ -12,10 +13,6 @@ using host::Op;
 using host::World;
 
 namespace {
-
-constexpr PF_Err HOST_ERROR = 4;
-constexpr int32_t MODE_COLOR = 1;
-constexpr int32_t MODE_LUMINANCE = 2;
 
 World SolidLayer(int32_t width, int32_t height, Depth depth, Rgb c)
 {
