@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,24 @@ constexpr SPErr SUITE_NOT_FOUND = 0x53214664;
 constexpr PF_Err UNKNOWN_ARGUMENT = PF_Err_BAD_CALLBACK_PARAM;
 
 thread_local Host* active_host = nullptr;
+
+// The interface version our host speaks: the one the module's descriptor
+// declares it was written against.
+constexpr PF_SpecVersion SPEC_VERSION{13, 2};
+constexpr PF_Quality QUALITY_HIGH = 1;
+constexpr PF_RationalScale ONE_TO_ONE{1, 1};
+
+// A table entry's name as a template argument, so that each forbidden
+// entry gets a function of its own that knows what it is called.
+template <size_t N> struct EntryName {
+    char text[N];
+    constexpr EntryName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+template <EntryName name> void PF_CALLBACK Forbidden()
+{
+    Host::RecordForbiddenCall(name.text);
+}
 
 std::string SuiteKey(const char* name, int32_t version)
 {
@@ -61,6 +80,7 @@ Host::Host(PF_EntryPointFunc entry) : entry_(entry), output_(64, 16, Depth::Eigh
     in_data_.pica_basicP = &basic_;
     world_suite_.PF_GetPixelFormat = GetPixelFormat;
     ansi_suite_.sprintf = Sprintf;
+    ServeForbiddenEntries();
     SetFrame(0, 1, 24);
 
     params_[0].param_type = PF_Param_LAYER;
@@ -76,9 +96,122 @@ Host::Host(PF_EntryPointFunc entry) : entry_(entry), output_(64, 16, Depth::Eigh
     }
 }
 
+void Host::ServeForbiddenEntries()
+{
+    PF_InteractCallbacks& inter = in_data_.inter;
+    inter.abort = Forbidden<"abort">;
+    inter.register_ui = Forbidden<"register_ui">;
+    inter.checkout_layer_audio = Forbidden<"checkout_layer_audio">;
+    inter.checkin_layer_audio = Forbidden<"checkin_layer_audio">;
+    inter.get_audio_data = Forbidden<"get_audio_data">;
+
+    utils_.begin_sampling = Forbidden<"utils.begin_sampling">;
+    utils_.subpixel_sample = Forbidden<"utils.subpixel_sample">;
+    utils_.area_sample = Forbidden<"utils.area_sample">;
+    utils_.get_batch_func_is_deprecated =
+        reinterpret_cast<void*>(Forbidden<"utils.get_batch_func_is_deprecated">);
+    utils_.end_sampling = Forbidden<"utils.end_sampling">;
+    utils_.composite_rect = Forbidden<"utils.composite_rect">;
+    utils_.blend = Forbidden<"utils.blend">;
+    utils_.convolve = Forbidden<"utils.convolve">;
+    utils_.copy = Forbidden<"utils.copy">;
+    utils_.gaussian_kernel = Forbidden<"utils.gaussian_kernel">;
+    utils_.iterate = Forbidden<"utils.iterate">;
+    utils_.premultiply = Forbidden<"utils.premultiply">;
+    utils_.premultiply_color = Forbidden<"utils.premultiply_color">;
+    utils_.new_world = Forbidden<"utils.new_world">;
+    utils_.dispose_world = Forbidden<"utils.dispose_world">;
+    utils_.iterate_origin = Forbidden<"utils.iterate_origin">;
+    utils_.iterate_lut = Forbidden<"utils.iterate_lut">;
+    utils_.transfer_rect = Forbidden<"utils.transfer_rect">;
+    utils_.transform_world = Forbidden<"utils.transform_world">;
+    utils_.host_new_handle = Forbidden<"utils.host_new_handle">;
+    utils_.host_lock_handle = Forbidden<"utils.host_lock_handle">;
+    utils_.host_unlock_handle = Forbidden<"utils.host_unlock_handle">;
+    utils_.host_dispose_handle = Forbidden<"utils.host_dispose_handle">;
+    utils_.get_callback_addr = Forbidden<"utils.get_callback_addr">;
+    utils_.app = Forbidden<"utils.app">;
+
+    PF_ANSICallbacks& ansi = utils_.ansi;
+    ansi.atan = Forbidden<"utils.ansi.atan">;
+    ansi.atan2 = Forbidden<"utils.ansi.atan2">;
+    ansi.ceil = Forbidden<"utils.ansi.ceil">;
+    ansi.cos = Forbidden<"utils.ansi.cos">;
+    ansi.exp = Forbidden<"utils.ansi.exp">;
+    ansi.fabs = Forbidden<"utils.ansi.fabs">;
+    ansi.floor = Forbidden<"utils.ansi.floor">;
+    ansi.fmod = Forbidden<"utils.ansi.fmod">;
+    ansi.hypot = Forbidden<"utils.ansi.hypot">;
+    ansi.log = Forbidden<"utils.ansi.log">;
+    ansi.log10 = Forbidden<"utils.ansi.log10">;
+    ansi.pow = Forbidden<"utils.ansi.pow">;
+    ansi.sin = Forbidden<"utils.ansi.sin">;
+    ansi.sqrt = Forbidden<"utils.ansi.sqrt">;
+    ansi.tan = Forbidden<"utils.ansi.tan">;
+    ansi.sprintf = Forbidden<"utils.ansi.sprintf">;
+    ansi.asin = Forbidden<"utils.ansi.asin">;
+    ansi.acos = Forbidden<"utils.ansi.acos">;
+
+    basic_.IsEqual = Forbidden<"SPBasicSuite.IsEqual">;
+    basic_.AllocateBlock = Forbidden<"SPBasicSuite.AllocateBlock">;
+    basic_.FreeBlock = Forbidden<"SPBasicSuite.FreeBlock">;
+    basic_.ReallocateBlock = Forbidden<"SPBasicSuite.ReallocateBlock">;
+    basic_.Undefined = Forbidden<"SPBasicSuite.Undefined">;
+
+    world_suite_.PF_NewWorld = Forbidden<"PF World Suite.PF_NewWorld">;
+    world_suite_.PF_DisposeWorld = Forbidden<"PF World Suite.PF_DisposeWorld">;
+
+    ansi_suite_.atan = Forbidden<"PF ANSI Suite.atan">;
+    ansi_suite_.atan2 = Forbidden<"PF ANSI Suite.atan2">;
+    ansi_suite_.ceil = Forbidden<"PF ANSI Suite.ceil">;
+    ansi_suite_.cos = Forbidden<"PF ANSI Suite.cos">;
+    ansi_suite_.exp = Forbidden<"PF ANSI Suite.exp">;
+    ansi_suite_.fabs = Forbidden<"PF ANSI Suite.fabs">;
+    ansi_suite_.floor = Forbidden<"PF ANSI Suite.floor">;
+    ansi_suite_.fmod = Forbidden<"PF ANSI Suite.fmod">;
+    ansi_suite_.hypot = Forbidden<"PF ANSI Suite.hypot">;
+    ansi_suite_.log = Forbidden<"PF ANSI Suite.log">;
+    ansi_suite_.log10 = Forbidden<"PF ANSI Suite.log10">;
+    ansi_suite_.pow = Forbidden<"PF ANSI Suite.pow">;
+    ansi_suite_.sin = Forbidden<"PF ANSI Suite.sin">;
+    ansi_suite_.sqrt = Forbidden<"PF ANSI Suite.sqrt">;
+    ansi_suite_.tan = Forbidden<"PF ANSI Suite.tan">;
+    ansi_suite_.strcpy = Forbidden<"PF ANSI Suite.strcpy">;
+    ansi_suite_.asin = Forbidden<"PF ANSI Suite.asin">;
+    ansi_suite_.acos = Forbidden<"PF ANSI Suite.acos">;
+}
+
+void Host::RecordForbiddenCall(const char* entry)
+{
+    if (Host* self = Active()) {
+        self->violations_.push_back(std::string("called ") + entry +
+                                    ", which this module must never call");
+    }
+}
+
+void Host::DescribeCommand()
+{
+    in_data_.version = SPEC_VERSION;
+    in_data_.quality = QUALITY_HIGH;
+    in_data_.num_params = PARAM_SLOTS;
+    in_data_.width = output_.width();
+    in_data_.height = output_.height();
+    in_data_.extent_hint = output_.def()->extent_hint;
+    in_data_.downsample_x = ONE_TO_ONE;
+    in_data_.downsample_y = ONE_TO_ONE;
+    in_data_.pixel_aspect_ratio = ONE_TO_ONE;
+    const int64_t end_of_frame = static_cast<int64_t>(in_data_.current_time) + in_data_.time_step;
+    const int64_t duration = duration_frames_ > 0
+                                 ? static_cast<int64_t>(duration_frames_) * in_data_.time_step
+                                 : end_of_frame;
+    in_data_.total_time = static_cast<int32_t>(std::clamp<int64_t>(duration, 0, INT32_MAX));
+    in_data_.local_time_step = in_data_.time_step;
+}
+
 PF_Err Host::Send(PF_Cmd cmd, void* extra)
 {
     violations_.clear();
+    DescribeCommand();
     PF_Err err = PF_Err_NONE;
     {
         ActiveScope scope(this);

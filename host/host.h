@@ -43,6 +43,9 @@ class Host {
     // Time: frame `frame` at `step` units per frame, `scale` units per second.
     void SetFrame(int32_t frame, int32_t step, uint32_t scale);
     void SetTime(int32_t current_time, int32_t step, uint32_t scale);
+    // The layer's duration in frames, told to the module as total_time;
+    // until set, the layer lasts to the end of the frame being rendered.
+    void SetDuration(int32_t frames) { duration_frames_ = frames; }
     void SetMode(int32_t mode) { params_[3].u.pd.value = mode; }
 
     World& output() { return output_; }
@@ -64,6 +67,11 @@ class Host {
     // Broken promises of the last command; empty when it kept the contract.
     const std::vector<std::string>& violations() const { return violations_; }
 
+    // Called by the table entries a module must never call (the audio and
+    // sampling callbacks, the other suite functions and so on): a contract
+    // violation of the command running on this thread, naming the entry.
+    static void RecordForbiddenCall(const char* entry);
+
   private:
     static Host* FromRef(PF_ProgPtr effect_ref);
     static Host* Active();
@@ -81,6 +89,9 @@ class Host {
     static PF_Err PF_CALLBACK GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format);
     static int32_t PF_CALLBACK Sprintf(char* buffer, const char* format, ...);
 
+    void ServeForbiddenEntries();
+    // What the application states in PF_InData before every command.
+    void DescribeCommand();
     void CheckContract();
     World* WorldFor(const PF_EffectWorld* def);
 
@@ -97,6 +108,7 @@ class Host {
     World output_;
     std::optional<World> layer_;
     std::optional<PF_PixelFormat> format_override_;
+    int32_t duration_frames_ = 0;
 
     FaultPlan faults_;
     CallLog log_;

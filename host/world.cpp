@@ -11,6 +11,16 @@ namespace {
 constexpr uint8_t GUARD_BYTE = 0xA5;
 constexpr size_t GUARD_SIZE = 64;
 
+// What the application states about every image it lends besides its
+// pixels: all of it is needed, at square pixels, placed at the origin.
+void DescribeWhole(PF_EffectWorld* def)
+{
+    def->extent_hint = PF_Rect{0, 0, std::max(def->width, 0), std::max(def->height, 0)};
+    def->pix_aspect_ratio = PF_RationalScale{1, 1};
+    def->origin_x = 0;
+    def->origin_y = 0;
+}
+
 } // namespace
 
 PF_PixelFormat FormatOf(Depth depth)
@@ -40,6 +50,7 @@ World::World(int32_t width, int32_t height, Depth depth, int32_t padding) : dept
     def_.rowbytes = static_cast<int32_t>(rowbytes);
     def_.width = width;
     def_.height = height;
+    DescribeWhole(&def_);
     for (size_t y = 0; y < rows; ++y) {
         std::memset(storage_.data() + GUARD_SIZE + y * rowbytes, 0, row_pixel_bytes_);
     }
@@ -55,6 +66,7 @@ World World::WithoutPixels(int32_t width, int32_t height, Depth depth)
     // can carry for the widest worlds.
     const int64_t rowbytes = static_cast<int64_t>(std::max(width, 0)) * PixelSize(depth);
     world.def_.rowbytes = static_cast<int32_t>(std::min<int64_t>(rowbytes, INT32_MAX));
+    DescribeWhole(&world.def_);
     return world;
 }
 

@@ -32,7 +32,8 @@ set_tests_properties(wine_prefix PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT}"
     TIMEOUT 180)
 
-foreach(program engine_tests literal_loops_tests module_tests windows_module_tests)
+foreach(program application_layout_tests engine_tests host_tests literal_loops_tests
+        module_tests windows_module_tests)
     add_test(NAME wine_${program} COMMAND ${WINE_RUN} $<TARGET_FILE:${program}>)
     set_tests_properties(wine_${program} PROPERTIES
         FIXTURES_REQUIRED wine
