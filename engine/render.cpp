@@ -6,6 +6,7 @@
 #include "frame_table.h"
 #include "plugin_ids.h"
 #include "sample.h"
+#include "suite_handler.h"
 
 #include <cstdint>
 #include <cstring>

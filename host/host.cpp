@@ -22,6 +22,7 @@ thread_local Host* active_host = nullptr;
 constexpr PF_SpecVersion SPEC_VERSION{13, 2};
 constexpr PF_Quality QUALITY_HIGH = 1;
 constexpr PF_RationalScale ONE_TO_ONE{1, 1};
+constexpr int16_t MODE_CHOICES = 2; // Color, Luminance
 
 // A table entry's name as a template argument, so that each forbidden
 // entry gets a function of its own that knows what it is called.
@@ -83,13 +84,14 @@ Host::Host(PF_EntryPointFunc entry) : entry_(entry), output_(64, 16, Depth::Eigh
     ServeForbiddenEntries();
     SetFrame(0, 1, 24);
 
-    params_[0].param_type = PF_Param_LAYER;
-    params_[1].param_type = PF_Param_LAYER;
-    params_[2].param_type = PF_Param_BUTTON;
-    params_[3].param_type = PF_Param_POPUP;
-    params_[3].u.pd.value = 1;
-    params_[3].u.pd.num_choices = 2;
-    params_[3].u.pd.dephault = 1;
+    params_[PARAM_INPUT].param_type = PF_Param_LAYER;
+    params_[PARAM_FOOTAGE_LAYER].param_type = PF_Param_LAYER;
+    params_[PARAM_FLUSH_BUFFER].param_type = PF_Param_BUTTON;
+    PF_ParamDef& mode = params_[PARAM_MODE];
+    mode.param_type = PF_Param_POPUP;
+    mode.u.pd.value = MODE_COLOR;
+    mode.u.pd.num_choices = MODE_CHOICES;
+    mode.u.pd.dephault = MODE_COLOR;
     for (int32_t i = 0; i < PARAM_SLOTS; ++i) {
         params_[i].uu.id = i;
         param_ptrs_[i] = &params_[i];
@@ -303,7 +305,7 @@ PF_Err PF_CALLBACK Host::CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, int3
         return UNKNOWN_ARGUMENT;
     }
     *param = self->params_[index];
-    if (index == 1) {
+    if (index == PARAM_FOOTAGE_LAYER) {
         param->u.ld = self->layer_ ? *self->layer_->def() : PF_LayerDef{};
     }
     self->checked_out_.insert(param);

@@ -3,11 +3,18 @@
 // owns the output world, the footage layer and the parameter array, records
 // every operation the module asks for, can make any of them fail, and checks
 // the module's side of the contract after every command.
+//
+// It plays the application for this effect's parameter set: the array it
+// passes holds the input layer, "Footage Layer", "Flush Buffer" and "Mode"
+// at the indices plugin_ids.h names (shared with the plug-in, since the
+// indices are part of what both sides agree on), and the layer it lends is
+// the one at PARAM_FOOTAGE_LAYER.
 #pragma once
 
 #include "call_log.h"
 #include "fault_plan.h"
 #include "host_interface.h"
+#include "plugin_ids.h"
 #include "world.h"
 
 #include <array>
@@ -18,7 +25,7 @@
 
 namespace host {
 
-inline constexpr int32_t PARAM_SLOTS = 4; // input, footage layer, button, mode
+inline constexpr int32_t PARAM_SLOTS = PARAM_COUNT; // input, footage layer, button, mode
 
 class Host {
   public:
@@ -35,10 +42,8 @@ class Host {
     PF_Err UserChangedParam(PF_ParamIndex index);
     PF_Err UpdateParamsUI() { return Send(PF_Cmd_UPDATE_PARAMS_UI); }
 
-    // The records as the module sees them.
-    PF_InData& in_data() { return in_data_; }
+    // The output record as the module left it.
     PF_OutData& out_data() { return out_data_; }
-    PF_ParamDef& param(PF_ParamIndex index) { return params_[index]; }
 
     // Time: frame `frame` at `step` units per frame, `scale` units per second.
     void SetFrame(int32_t frame, int32_t step, uint32_t scale);
@@ -46,7 +51,7 @@ class Host {
     // The layer's duration in frames, told to the module as total_time;
     // until set, the layer lasts to the end of the frame being rendered.
     void SetDuration(int32_t frames) { duration_frames_ = frames; }
-    void SetMode(int32_t mode) { params_[3].u.pd.value = mode; }
+    void SetMode(int32_t mode) { params_[PARAM_MODE].u.pd.value = mode; }
 
     World& output() { return output_; }
     void SetOutput(World world) { output_ = std::move(world); }

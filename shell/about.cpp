@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "description.h"
 #include "string_table.h"
+#include "suite_handler.h"
 #include "version.h"
 
 namespace {

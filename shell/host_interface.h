@@ -604,23 +604,3 @@ PF_PIN_AT(PF_OutData, out_flags2, 400);
 
 #undef PF_PIN_SIZE
 #undef PF_PIN_AT
-
-// ---------------------------------------------------------------------------
-// Per-command access to suites: acquires each suite on first request, keeps
-// it, and releases everything it acquired when it ends. Throws the bare error
-// code PF_Err_BAD_CALLBACK_PARAM when the broker or a suite is missing.
-
-class SuiteHandler {
-  public:
-    explicit SuiteHandler(SPBasicSuite* basic); // throws when basic is null
-    ~SuiteHandler();                            // releases every acquired suite
-    SuiteHandler(const SuiteHandler&) = delete;
-    SuiteHandler& operator=(const SuiteHandler&) = delete;
-
-    SPBasicSuite* Pica() const;                          // the broker itself
-    const PF_ANSICallbacksSuite1* ANSICallbacksSuite1(); // "PF ANSI Suite" 1
-
-  private:
-    SPBasicSuite* basic_;
-    const PF_ANSICallbacksSuite1* ansi_;
-};

@@ -1,4 +1,4 @@
-#include "host_interface.h"
+#include "suite_handler.h"
 
 SuiteHandler::SuiteHandler(SPBasicSuite* basic) : basic_(basic), ansi_(nullptr)
 {

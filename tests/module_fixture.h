@@ -4,6 +4,7 @@
 
 #include "flush_notice_reader.h"
 #include "host.h"
+#include "plugin_ids.h"
 #include "plugin_module.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ class ModuleTest : public ::testing::Test {
     {
         // The table lives as long as the module: start each test empty.
         AcknowledgeFlushNotices();
-        ASSERT_EQ(host_.UserChangedParam(2), PF_Err_NONE);
+        ASSERT_EQ(host_.UserChangedParam(PARAM_FLUSH_BUFFER), PF_Err_NONE);
         host_.log().Clear();
     }
 

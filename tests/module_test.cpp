@@ -45,30 +45,6 @@ TEST_F(ModuleTest, AboutWritesNameVersionAndDescription)
     EXPECT_EQ(host_.log().calls()[0].args[0], 1);
 }
 
-TEST_F(ModuleTest, AboutWithoutAnsiSuiteReturns516AndLeavesReturnMsg)
-{
-    const struct {
-        const char* what;
-        bool basic_suite;
-        host::Fault fault;
-    } cases[] = {
-        {"no basic suite", false, {}},
-        {"ANSI suite refused", true, {HOST_ERROR, 0, "PF ANSI Suite", false}},
-        {"every suite refused", true, {517, 0, "", false}},
-        {"ANSI suite empty", true, {PF_Err_NONE, 0, "PF ANSI Suite", true}},
-    };
-    for (const auto& c : cases) {
-        host::Host host(BuiltModule().entry());
-        host.SetBasicSuiteAvailable(c.basic_suite);
-        host.faults().Fail(Op::AcquireSuite, c.fault);
-        std::strcpy(host.out_data().return_msg, "left as it was");
-        EXPECT_EQ(host.About(), PF_Err_BAD_CALLBACK_PARAM) << c.what;
-        EXPECT_STREQ(host.out_data().return_msg, "left as it was") << c.what;
-        EXPECT_EQ(host.log().Count(Op::Sprintf), 0u) << c.what;
-        EXPECT_CONTRACT_KEPT(host);
-    }
-}
-
 TEST_F(ModuleTest, GlobalSetupReportsVersionAndDeepColourOnly)
 {
     for (int call = 0; call < 2; ++call) {
@@ -154,20 +130,6 @@ TEST_F(ModuleTest, ParamsSetupDeclaresLayerButtonAndPopupInOrder)
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(std::memcmp(&expected[i], &actual[i], sizeof(PF_ParamDef)), 0)
             << "definition " << i + 1 << " (" << actual[i].name << ")";
-    }
-}
-
-TEST_F(ModuleTest, ParamsSetupStopsAtTheFirstAddParamError)
-{
-    for (int32_t failing = 1; failing <= 3; ++failing) {
-        host::Host host(BuiltModule().entry());
-        host.out_data().num_params = -7;
-        host.faults().Fail(Op::AddParam, HOST_ERROR, failing);
-        EXPECT_EQ(host.ParamsSetup(), HOST_ERROR) << failing;
-        EXPECT_EQ(host.log().Count(Op::AddParam), static_cast<size_t>(failing));
-        EXPECT_EQ(host.declared_params().size(), static_cast<size_t>(failing - 1));
-        EXPECT_EQ(host.out_data().num_params, -7);
-        EXPECT_CONTRACT_KEPT(host);
     }
 }
 

@@ -1,8 +1,9 @@
 // Render and flush through the module's entry point: what is drawn, what is
-// stored, what the host is asked, and what happens when the host fails.
-#include "drawn_color.h"
+// stored and what the host is asked. What happens when the host fails is the
+// fault table's.
 #include "module_fixture.h"
 #include "plugin_ids.h"
+#include "test_support.h"
 
 #include <optional>
 #include <utility>
@@ -13,25 +14,6 @@ using host::Op;
 using host::World;
 
 namespace {
-
-World SolidLayer(int32_t width, int32_t height, Depth depth, Rgb c)
-{
-    World layer(width, height, depth);
-    if (depth == Depth::Eight) {
-        layer.Fill(PF_Pixel{0, static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green),
-                            static_cast<uint8_t>(c.blue)});
-        return layer;
-    }
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            layer.SetPixel16(x, y,
-                             PF_Pixel16{0, static_cast<uint16_t>(c.red),
-                                        static_cast<uint16_t>(c.green),
-                                        static_cast<uint16_t>(c.blue)});
-        }
-    }
-    return layer;
-}
 
 class RenderTest : public ModuleTest {
   protected:
@@ -149,22 +131,6 @@ TEST_F(RenderTest, InstancesShareOneTable)
     EXPECT_EQ(ColorAt(host_.output(), 5), (Rgb{0, 0, 255}));
 }
 
-TEST_F(RenderTest, MissingBasicSuiteReturns516BeforeAnyWork)
-{
-    host_.SetOutput(World(4, 1, Depth::Eight));
-    EXPECT_EQ(RenderFrame(1, SolidLayer(1, 1, Depth::Eight, {200, 200, 200})), PF_Err_NONE);
-    host_.output().Fill(PF_Pixel{7, 1, 2, 3});
-    host_.log().Clear();
-    host_.SetBasicSuiteAvailable(false);
-    EXPECT_EQ(RenderFrame(1, SolidLayer(1, 1, Depth::Eight, {9, 9, 9})), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_TRUE(host_.log().calls().empty());
-    EXPECT_EQ(ColorAt(host_.output(), 1), (Rgb{1, 2, 3}));
-
-    host_.SetBasicSuiteAvailable(true);
-    EXPECT_EQ(RenderFrame(0), PF_Err_NONE);
-    EXPECT_EQ(ColorAt(host_.output(), 1), (Rgb{200, 200, 200})) << "table unchanged";
-}
-
 TEST_F(RenderTest, ZeroTimeStepAndLayerWithoutPixelsStoreBlackAtADefinedFrame)
 {
     host_.SetOutput(World(3, 1, Depth::Eight));
@@ -176,173 +142,6 @@ TEST_F(RenderTest, ZeroTimeStepAndLayerWithoutPixelsStoreBlackAtADefinedFrame)
     EXPECT_EQ(ColorAt(host_.output(), 0), (Rgb{0, 0, 0}));
 }
 
-// One host operation fails during the render of frame 2. Frame 1 already
-// holds colour A; the layer now shows colour B; the output held a pattern P.
-host::Fault Failing(PF_Err error)
-{
-    host::Fault fault;
-    fault.error = error;
-    return fault;
-}
-
-enum class Shows { Pattern, Black, A, B };
-
-struct FaultCase {
-    const char* what;
-    Op op;
-    host::Fault fault;
-    std::optional<PF_PixelFormat> format;
-    PF_Err result;
-    int alpha;             // of the output afterwards
-    Shows column1;         // frame 1's column afterwards
-    Shows column2;         // frame 2's column afterwards
-    Shows stored;          // what frame 2's entry holds afterwards
-    bool columns_reported; // progress for each layer column
-};
-
-TEST_F(RenderTest, EachFailingHostOperation)
-{
-    const Rgb a{100, 110, 120};
-    const Rgb b{30, 60, 90};
-    const Rgb pattern{1, 2, 3};
-    const FaultCase cases[] = {
-        {"world suite refused",
-         Op::AcquireSuite,
-         Failing(HOST_ERROR),
-         {},
-         HOST_ERROR,
-         7,
-         Shows::Pattern,
-         Shows::Pattern,
-         Shows::Black,
-         false},
-        {"world suite empty",
-         Op::AcquireSuite,
-         {PF_Err_NONE, 0, "", true},
-         {},
-         PF_Err_BAD_CALLBACK_PARAM,
-         7,
-         Shows::Pattern,
-         Shows::Pattern,
-         Shows::Black,
-         false},
-        {"pixel format",
-         Op::GetPixelFormat,
-         Failing(HOST_ERROR),
-         {},
-         HOST_ERROR,
-         7,
-         Shows::Pattern,
-         Shows::Pattern,
-         Shows::Black,
-         false},
-        {"fill",
-         Op::Fill,
-         Failing(HOST_ERROR),
-         {},
-         HOST_ERROR,
-         7,
-         Shows::A,
-         Shows::Black,
-         Shows::Black,
-         false},
-        {"checkout",
-         Op::CheckoutParam,
-         Failing(HOST_ERROR),
-         {},
-         HOST_ERROR,
-         255,
-         Shows::A,
-         Shows::Black,
-         Shows::Black,
-         false},
-        {"checkin",
-         Op::CheckinParam,
-         Failing(HOST_ERROR),
-         {},
-         HOST_ERROR,
-         255,
-         Shows::A,
-         Shows::B,
-         Shows::B,
-         true},
-        {"progress",
-         Op::Progress,
-         Failing(HOST_ERROR),
-         {},
-         PF_Err_NONE,
-         255,
-         Shows::A,
-         Shows::B,
-         Shows::B,
-         true},
-        {"unknown pixel format",
-         Op::Progress,
-         {},
-         0x31323334,
-         PF_Err_NONE,
-         255,
-         Shows::Black,
-         Shows::Black,
-         Shows::Black,
-         true},
-    };
-    const auto color = [&](Shows shows) {
-        switch (shows) {
-        case Shows::Pattern:
-            return pattern;
-        case Shows::Black:
-            return Rgb{0, 0, 0};
-        case Shows::A:
-            return a;
-        case Shows::B:
-            return b;
-        }
-        return Rgb{-1, -1, -1};
-    };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        host::Host host(BuiltModule().entry());
-        ASSERT_EQ(host.UserChangedParam(2), PF_Err_NONE);
-        host.SetOutput(World(4, 2, Depth::Eight, 8));
-        host.SetLayer(SolidLayer(3, 2, Depth::Eight, a));
-        host.SetFrame(1, 1, 24);
-        ASSERT_EQ(host.Render(), PF_Err_NONE);
-
-        host.output().Fill(PF_Pixel{7, 1, 2, 3});
-        host.SetLayer(SolidLayer(3, 2, Depth::Eight, b));
-        host.SetFrame(2, 1, 24);
-        host.faults().Fail(c.op, c.fault);
-        host.OverridePixelFormat(c.format);
-        host.log().Clear();
-        EXPECT_EQ(host.Render(), c.result);
-        EXPECT_CONTRACT_KEPT(host);
-        EXPECT_EQ(AlphaAt(host.output(), 1, 1), c.alpha);
-        EXPECT_EQ(ColorAt(host.output(), 1, 1), color(c.column1));
-        EXPECT_EQ(ColorAt(host.output(), 2, 1), color(c.column2));
-        EXPECT_EQ(host.log().Count(Op::CheckinParam), 1u) << "always checked in";
-        EXPECT_EQ(host.log().Count(Op::ReleaseSuite),
-                  c.op == Op::AcquireSuite && !c.fault.null_suite ? 0u : 1u);
-        const auto progress = host.log().Progress();
-        ASSERT_EQ(progress.size(), c.columns_reported ? 5u : 2u);
-        EXPECT_EQ(progress.front(), (std::pair<int32_t, int32_t>{0, 100}));
-        EXPECT_EQ(progress.back(), (std::pair<int32_t, int32_t>{100, 100}));
-
-        host.faults().Clear();
-        host.OverridePixelFormat(std::nullopt);
-        host.SetFrame(0, 1, 24);
-        ASSERT_EQ(host.Render(), PF_Err_NONE);
-        EXPECT_EQ(ColorAt(host.output(), 2), color(c.stored)) << "stored for frame 2";
-    }
-}
-
-TEST_F(RenderTest, FailedCheckinDoesNotHideAnEarlierError)
-{
-    host_.faults().Fail(Op::CheckoutParam, HOST_ERROR);
-    host_.faults().Fail(Op::CheckinParam, HOST_ERROR + 1);
-    EXPECT_EQ(RenderFrame(0, SolidLayer(1, 1, Depth::Eight, {1, 1, 1})), HOST_ERROR);
-}
-
 TEST_F(RenderTest, FlushEmptiesTheTableForTheNextRender)
 {
     host_.SetOutput(World(4, 1, Depth::Eight));
@@ -350,7 +149,7 @@ TEST_F(RenderTest, FlushEmptiesTheTableForTheNextRender)
     EXPECT_EQ(RenderFrame(1), PF_Err_NONE);
 
     FlushNoticeReader reader;
-    EXPECT_EQ(host_.UserChangedParam(2), PF_Err_NONE);
+    EXPECT_EQ(host_.UserChangedParam(PARAM_FLUSH_BUFFER), PF_Err_NONE);
     EXPECT_EQ(reader.Shown(), "Display: Buffer Flushed\n");
     EXPECT_EQ(ColorAt(host_.output(), 0), (Rgb{50, 60, 70})) << "the flush draws nothing";
 

@@ -1,9 +1,10 @@
 // The Windows module as the application meets it: loaded with LoadLibrary,
 // its descriptor read with FindResource, its flush notice a real message box,
 // and loaded, used and unloaded again and again in one process.
-#include "drawn_color.h"
 #include "message_box_windows.h"
 #include "module_fixture.h"
+#include "plugin_ids.h"
+#include "test_support.h"
 
 #include <windows.h>
 
@@ -124,13 +125,6 @@ TEST(WindowsModule, DescriptorAgreesWithWhatTheCodeReports)
     EXPECT_EQ(CountedText(properties["catg"]), "Valdrimonastudio");
 }
 
-World SolidLayer(Depth depth, PF_Pixel color)
-{
-    World layer(2, 2, depth);
-    layer.Fill(color);
-    return layer;
-}
-
 // An 8-bit colour as a uniform layer of `depth` averages and draws it.
 Rgb AsDrawn(Depth depth, PF_Pixel c)
 {
@@ -145,7 +139,7 @@ constexpr Rgb BLACK{0, 0, 0};
 // Renders `frame` through `host` with an 8-bit layer of one colour.
 PF_Err RenderFrame(host::Host& host, int32_t frame, PF_Pixel color)
 {
-    host.SetLayer(SolidLayer(Depth::Eight, color));
+    host.SetLayer(FilledLayer(2, 2, Depth::Eight, color));
     host.SetFrame(frame, 1, 25);
     return host.Render();
 }
@@ -213,7 +207,7 @@ TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
     WhileOpen seen;
     {
         std::jthread watcher([&](const std::stop_token& stop) { WatchNotice(stop, module, seen); });
-        EXPECT_EQ(host.UserChangedParam(2), PF_Err_NONE);
+        EXPECT_EQ(host.UserChangedParam(PARAM_FLUSH_BUFFER), PF_Err_NONE);
     }
     ASSERT_TRUE(seen.found) << "no message box appeared";
     EXPECT_EQ(seen.view.caption, "Display");
@@ -268,7 +262,7 @@ void LoadRenderUnload(int cycle)
     const Depth depth = cycle % 2 == 0 ? Depth::Eight : Depth::Sixteen;
     const PF_Pixel color{255, static_cast<uint8_t>(cycle), 128, static_cast<uint8_t>(255 - cycle)};
     host.SetOutput(World(width, 1, depth));
-    host.SetLayer(SolidLayer(depth, color));
+    host.SetLayer(FilledLayer(2, 2, depth, color));
     host.SetFrame(frame, 1, 25);
     ASSERT_EQ(host.Render(), PF_Err_NONE) << "cycle " << cycle;
     ASSERT_EQ(Joined(host.violations()), "") << "cycle " << cycle;
