@@ -10,6 +10,7 @@
 #include "plugin_ids.h"
 #include "random_world.h"
 #include "sample.h"
+#include "test_support.h"
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +59,6 @@ void FillTableAtRandom(std::mt19937& random)
         }
         entry = FrameColor{channels[0], channels[1], channels[2]};
     }
-}
-
-void CollectColumn(void* context, int32_t column)
-{
-    static_cast<std::vector<int32_t>*>(context)->push_back(column);
 }
 
 bool SameBits(float a, float b)
