@@ -11,17 +11,19 @@
 // that both see the same machine: a clock that drifts, other programs that
 // come and go. The ratio is of the fastest runs of each, since others only
 // ever add time. The time columns are Google Benchmark's usual means.
-#include "bench_images.h"
 #include "draw.h"
+#include "frame_table.h"
 #include "host.h"
 #include "limits.h"
 #include "literal_palette.h"
 #include "plugin_ids.h"
 #include "plugin_module.h"
+#include "random_world.h"
 #include "sample.h"
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,24 @@ void Clear(std::vector<unsigned char>& buffer)
 
 void IgnoreColumn(void* /*context*/, int32_t /*column*/) {}
 
+// Footage of noise over the depth's range up to white, the same in every case.
+World NoiseLayer(Size size, Depth depth)
+{
+    std::mt19937 random(LAYER_SEED);
+    return RandomWorld(size.width, size.height, 0, depth, ChannelRange::UpToWhite, random);
+}
+
+// Every entry of the plug-in's frame colour table set to a random colour,
+// the same in every case.
+void FillFrameTableWithNoise()
+{
+    std::mt19937 random(TABLE_SEED);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (FrameColor& entry : FrameColorTable) {
+        entry = FrameColor{unit(random), unit(random), unit(random)};
+    }
+}
+
 // --- The plug-in --------------------------------------------------------------
 
 host::PluginModule& BuiltModule()
@@ -132,7 +152,7 @@ void RenderCase(benchmark::State& state, Size size, Depth depth, int32_t mode)
 {
     host::Host host(BuiltModule().entry());
     host.SetOutput(World(size.width, size.height, depth));
-    host.SetLayer(bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED));
+    host.SetLayer(NoiseLayer(size, depth));
     host.SetMode(mode);
     // As the render tool serves it: the contract checked, no log of calls kept.
     host.log().SetRecording(false);
@@ -163,7 +183,7 @@ using SampleFunc = SampleResult (*)(const PF_EffectWorld*, PF_PixelFormat, bool,
 
 void SampleCase(benchmark::State& state, SampleFunc sample, Size size, Depth depth)
 {
-    const World layer = bench::NoiseWorld(size.width, size.height, depth, LAYER_SEED);
+    const World layer = NoiseLayer(size, depth);
     FastestIteration fastest;
     FastestIteration limit;
     for (auto _ : state) {
@@ -181,7 +201,7 @@ using DrawFunc = void (*)(const PF_EffectWorld*, PF_PixelFormat, int32_t);
 
 void DrawCase(benchmark::State& state, DrawFunc draw, Size size, Depth depth, int32_t mode)
 {
-    bench::FillFrameTableWithNoise(TABLE_SEED);
+    FillFrameTableWithNoise();
     World output(size.width, size.height, depth);
     output.Fill(PF_Pixel{PF_MAX_CHAN8, 0, 0, 0});
     std::vector<unsigned char> memset_buffer = OutputSizedBuffer(size, depth);

@@ -1,5 +1,8 @@
 #include "band_sums16.h"
 
+#include "cache_lines.h"
+#include "pixel_traits.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -19,44 +22,31 @@
 
 namespace {
 
-constexpr int64_t EXACT_PIXELS = (int64_t{1} << 53) / (int64_t{UINT16_MAX} + 1);
-constexpr int32_t BAND_COLUMNS = 128;
-constexpr int64_t FETCH_ROWS_AHEAD = 8;
-constexpr int64_t LINE_BYTES = 64;
-constexpr int64_t PIXEL_BYTES = sizeof(PF_Pixel16);
-static_assert(int64_t{BAND_COLUMNS} * UINT16_MAX <= UINT32_MAX);
+typedef PixelTraits<PF_Pixel16> Traits16;
 
-struct Units {
+constexpr int64_t EXACT_PIXELS = (int64_t{1} << 53) / (int64_t{Traits16::CHANNEL_MAX} + 1);
+constexpr int32_t BAND_COLUMNS = 128;
+// How far ahead of its addition a band row is fetched, where the layer has
+// rows that far ahead; the fetches cover the band row's every line.
+constexpr int64_t FETCH_ROWS_AHEAD = 8;
+constexpr int64_t PIXEL_BYTES = sizeof(PF_Pixel16);
+static_assert(int64_t{BAND_COLUMNS} * Traits16::CHANNEL_MAX <= UINT32_MAX);
+
+// The running sums of each channel, in channel units, exact.
+struct IntegerSums {
     uint64_t red;
     uint64_t green;
     uint64_t blue;
 };
 
-// Asks for the band row at `row` + `offset` bytes, `bytes` long, ahead of its
-// use. The address is worked out as a number, since it may lie past the
-// layer; a fetch ahead never faults.
-inline void FetchBandRow(const unsigned char* row, int64_t offset, int64_t bytes)
-{
 #if defined(__GNUC__)
-    const uintptr_t start = reinterpret_cast<uintptr_t>(row) + static_cast<uintptr_t>(offset);
-    for (int64_t at = 0; at < bytes; at += LINE_BYTES) {
-        __builtin_prefetch(reinterpret_cast<const void*>(start + static_cast<uintptr_t>(at)));
-    }
-    __builtin_prefetch(reinterpret_cast<const void*>(start + static_cast<uintptr_t>(bytes - 1)));
-#else
-    (void)row;
-    (void)offset;
-    (void)bytes;
-#endif
-}
-
-#if defined(__GNUC__)
-typedef uint16_t Channels16 __attribute__((vector_size(8)));
+typedef Traits16::Channel Channels16 __attribute__((vector_size(8)));
 typedef uint32_t Channels32 __attribute__((vector_size(16)));
+static_assert(sizeof(Channels16) == sizeof(PF_Pixel16));
 
 constexpr int Lane(size_t offset)
 {
-    return static_cast<int>(offset / sizeof(uint16_t));
+    return static_cast<int>(offset / sizeof(Traits16::Channel));
 }
 
 inline Channels32 Widened(const unsigned char* pixel)
@@ -67,7 +57,7 @@ inline Channels32 Widened(const unsigned char* pixel)
 }
 
 // Adds one band row of `columns` pixels, two running sums side by side.
-inline Units AddBandRow(const unsigned char* row, int32_t columns, Units units)
+inline IntegerSums AddBandRow(const unsigned char* row, int32_t columns, IntegerSums sums)
 {
     Channels32 even{0, 0, 0, 0};
     Channels32 odd{0, 0, 0, 0};
@@ -79,37 +69,36 @@ inline Units AddBandRow(const unsigned char* row, int32_t columns, Units units)
     if (x < columns) {
         even += Widened(row + x * PIXEL_BYTES);
     }
-    const Channels32 sums = even + odd;
-    return Units{units.red + sums[Lane(offsetof(PF_Pixel16, red))],
-                 units.green + sums[Lane(offsetof(PF_Pixel16, green))],
-                 units.blue + sums[Lane(offsetof(PF_Pixel16, blue))]};
+    const Channels32 row_sums = even + odd;
+    return IntegerSums{sums.red + row_sums[Lane(offsetof(PF_Pixel16, red))],
+                       sums.green + row_sums[Lane(offsetof(PF_Pixel16, green))],
+                       sums.blue + row_sums[Lane(offsetof(PF_Pixel16, blue))]};
 }
 #else
-inline Units AddBandRow(const unsigned char* row, int32_t columns, Units units)
+inline IntegerSums AddBandRow(const unsigned char* row, int32_t columns, IntegerSums sums)
 {
     for (int32_t x = 0; x < columns; ++x) {
-        PF_Pixel16 pixel;
-        std::memcpy(&pixel, row + x * PIXEL_BYTES, sizeof pixel);
-        units.red += pixel.red;
-        units.green += pixel.green;
-        units.blue += pixel.blue;
+        const PF_Pixel16 pixel = ReadPixel<PF_Pixel16>(row + x * PIXEL_BYTES);
+        sums.red += pixel.red;
+        sums.green += pixel.green;
+        sums.blue += pixel.blue;
     }
-    return units;
+    return sums;
 }
 #endif
 
-Units AddBand(const LayerBytes& layer, int64_t first, int32_t columns, Units units)
+IntegerSums AddBand(const LayerBytes& layer, int64_t first, int32_t columns, IntegerSums sums)
 {
     const unsigned char* row = layer.data + first * PIXEL_BYTES;
     const int64_t bytes = columns * PIXEL_BYTES;
     const int64_t ahead = FETCH_ROWS_AHEAD * layer.rowbytes;
     for (int32_t y = 0; y < layer.height; ++y, row += layer.rowbytes) {
         if (layer.height - y > FETCH_ROWS_AHEAD) {
-            FetchBandRow(row, ahead, bytes);
+            FetchRangeToRead(AddressAhead(row, ahead), bytes);
         }
-        units = AddBandRow(row, columns, units);
+        sums = AddBandRow(row, columns, sums);
     }
-    return units;
+    return sums;
 }
 
 } // namespace
@@ -121,16 +110,16 @@ bool SumsExact16(const LayerBytes& layer)
 
 ChannelSums SumBands16(const LayerBytes& layer, ColumnDoneFunc column_done, void* context)
 {
-    Units units{0, 0, 0};
+    IntegerSums sums{0, 0, 0};
     for (int64_t first = 0; first < layer.width; first += BAND_COLUMNS) {
         const int64_t left = layer.width - first;
         const auto columns = static_cast<int32_t>(left < BAND_COLUMNS ? left : BAND_COLUMNS);
-        units = AddBand(layer, first, columns, units);
+        sums = AddBand(layer, first, columns, sums);
         for (int32_t column = 0; column < columns; ++column) {
             column_done(context, static_cast<int32_t>(first + column));
         }
     }
     // Exact: each total is below 2^53.
-    return ChannelSums{static_cast<double>(units.red), static_cast<double>(units.green),
-                       static_cast<double>(units.blue)};
+    return ChannelSums{static_cast<double>(sums.red), static_cast<double>(sums.green),
+                       static_cast<double>(sums.blue)};
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "channel_sums.h"
-#include "host_interface.h"
+#include "layer_bytes.h"
 
 // Whether every partial sum of the layer's channels, scaled by 1 / 32768, is
 // exact in a 64-bit float: then the order of the additions cannot change a

@@ -1,5 +1,8 @@
 #include "column_sums8.h"
 
+#include "cache_lines.h"
+#include "pixel_traits.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -26,21 +29,24 @@
 
 namespace {
 
-// value / 255.0 for every 8-bit value, computed by the compiler with the
-// same correctly rounded division the processor would do.
-constexpr std::array<double, PF_MAX_CHAN8 + 1> MakeUnit8()
+typedef PixelTraits<PF_Pixel> Traits8;
+constexpr int32_t CHANNEL_VALUES = Traits8::CHANNEL_MAX + 1;
+
+// What the plain walk adds (value / 255.0) for every 8-bit value, computed
+// by the compiler with the same correctly rounded division the processor
+// would do.
+constexpr std::array<double, CHANNEL_VALUES> MakeUnit8()
 {
-    std::array<double, PF_MAX_CHAN8 + 1> unit{};
-    for (int value = 0; value <= PF_MAX_CHAN8; ++value) {
-        unit[value] = value / 255.0;
+    std::array<double, CHANNEL_VALUES> unit{};
+    for (int32_t value = 0; value < CHANNEL_VALUES; ++value) {
+        unit[value] = Traits8::SumTerm(static_cast<Traits8::Channel>(value));
     }
     return unit;
 }
 
-constexpr std::array<double, PF_MAX_CHAN8 + 1> UNIT_8 = MakeUnit8();
+constexpr std::array<double, CHANNEL_VALUES> UNIT_8 = MakeUnit8();
 
 constexpr int32_t PIXEL_BYTES = sizeof(PF_Pixel);
-constexpr int64_t LINE_BYTES = 64;
 constexpr int64_t GROUP_BYTES = 16;
 // A group's rows should mostly stay in the first-level cache while it is
 // walked; narrower groups cost more copying, so 16 bytes wide up to 2304 rows.
@@ -77,15 +83,6 @@ struct StripCopy {
     int32_t next_row;
 };
 
-inline void FetchAhead(const unsigned char* address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // Copies row `copy->next_row` of the strip into its groups.
 template <int32_t GroupBytes> inline void CopyNextRow(const StripShape& shape, StripCopy* copy)
 {
@@ -94,8 +91,8 @@ template <int32_t GroupBytes> inline void CopyNextRow(const StripShape& shape, S
     if (shape.rows - y > FETCH_ROWS_AHEAD) {
         // Both ends, in case the row's part of the strip straddles two lines.
         const unsigned char* ahead = row + FETCH_ROWS_AHEAD * shape.rowbytes;
-        FetchAhead(ahead);
-        FetchAhead(ahead + copy->row_bytes - 1);
+        FetchToRead(ahead);
+        FetchToRead(ahead + copy->row_bytes - 1);
     }
     unsigned char* target = copy->target + static_cast<int64_t>(y) * GroupBytes;
     const int64_t group_stride = static_cast<int64_t>(shape.rows) * GroupBytes;
@@ -143,15 +140,15 @@ constexpr int ChannelShift(size_t offset)
     return static_cast<int>(std::endian::native == std::endian::little ? 8 * offset
                                                                        : 8 * (3 - offset));
 }
-static_assert(sizeof(PF_Pixel) == sizeof(uint32_t));
 constexpr int RED_SHIFT = ChannelShift(offsetof(PF_Pixel, red));
 constexpr int GREEN_SHIFT = ChannelShift(offsetof(PF_Pixel, green));
 constexpr int BLUE_SHIFT = ChannelShift(offsetof(PF_Pixel, blue));
 
-inline void AddPixel(const unsigned char* pixel, ChannelSums* sums)
+// Adds the pixel at `pixel`, read as one word, its channels scaled through
+// the table.
+inline void AddWordThroughTable(const unsigned char* pixel, ChannelSums* sums)
 {
-    uint32_t word;
-    std::memcpy(&word, pixel, sizeof word);
+    const Traits8::Word word = ReadWord<PF_Pixel>(pixel);
     sums->red += UNIT_8[(word >> RED_SHIFT) & 0xFF];
     sums->green += UNIT_8[(word >> GREEN_SHIFT) & 0xFF];
     sums->blue += UNIT_8[(word >> BLUE_SHIFT) & 0xFF];
@@ -173,12 +170,12 @@ ChannelSums WalkColumn(const unsigned char* top, const StripShape& shape,
 #pragma GCC unroll 4
 #endif
             for (int32_t k = 0; k < PIXELS_PER_STEP; ++k) {
-                AddPixel(pixel + k * GroupBytes, &sums);
+                AddWordThroughTable(pixel + k * GroupBytes, &sums);
             }
             pixel += PIXELS_PER_STEP * GroupBytes;
         }
         for (; y < end; ++y, pixel += GroupBytes) {
-            AddPixel(pixel, &sums);
+            AddWordThroughTable(pixel, &sums);
         }
         CopyTurn<GroupBytes>(shape, copy_rows_per_turn, next);
     }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "channel_sums.h"
-#include "host_interface.h"
+#include "layer_bytes.h"
 
 // Whether the layer's columns fit the scratch that SumColumns8 walks them in.
 bool FitsStrips8(const LayerBytes& layer);

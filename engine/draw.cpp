@@ -1,7 +1,9 @@
 #include "draw.h"
 
+#include "cache_lines.h"
 #include "frame_table.h"
 #include "luminance.h"
+#include "pixel_traits.h"
 #include "plugin_ids.h"
 
 #include <cstring>
@@ -22,67 +24,30 @@ constexpr int64_t VECTOR_BYTES = 16;
 // relies on the host sending one command at a time.
 alignas(VECTOR_BYTES) unsigned char ColumnColors[FRAME_TABLE_SIZE * sizeof(PF_Pixel16)];
 
-// value * maximum, truncated toward zero; the caller keeps the low bits.
-int32_t ScaleChannel(float value, double maximum)
+// A column colour as a whole pixel with alpha 0.
+template <typename Pixel> Pixel Colored(FrameColor color)
 {
-    return static_cast<int32_t>(static_cast<double>(value) * maximum);
+    return Pixel{0, ChannelOf<Pixel>(color.red), ChannelOf<Pixel>(color.green),
+                 ChannelOf<Pixel>(color.blue)};
 }
 
-// Column colours as whole pixels with alpha 0, and the alpha mask, for
-// either depth.
-PF_Pixel Colored(const PF_Pixel* /*type*/, FrameColor color)
+// The mask that keeps a pixel's alpha: alpha's bits all set, the rest 0.
+template <typename Pixel> typename PixelTraits<Pixel>::Word AlphaMask()
 {
-    return PF_Pixel{0, static_cast<uint8_t>(ScaleChannel(color.red, 255.0)),
-                    static_cast<uint8_t>(ScaleChannel(color.green, 255.0)),
-                    static_cast<uint8_t>(ScaleChannel(color.blue, 255.0))};
-}
-
-PF_Pixel16 Colored(const PF_Pixel16* /*type*/, FrameColor color)
-{
-    return PF_Pixel16{0, static_cast<uint16_t>(ScaleChannel(color.red, 32768.0)),
-                      static_cast<uint16_t>(ScaleChannel(color.green, 32768.0)),
-                      static_cast<uint16_t>(ScaleChannel(color.blue, 32768.0))};
-}
-
-PF_Pixel AlphaOnly(const PF_Pixel* /*type*/)
-{
-    return PF_Pixel{0xFF, 0, 0, 0};
-}
-
-PF_Pixel16 AlphaOnly(const PF_Pixel16* /*type*/)
-{
-    return PF_Pixel16{0xFFFF, 0, 0, 0};
-}
-
-// The pixel as one unsigned word of its size, bytes as they lie in memory.
-template <typename Pixel> struct WordOf;
-template <> struct WordOf<PF_Pixel> {
-    typedef uint32_t Type;
-};
-template <> struct WordOf<PF_Pixel16> {
-    typedef uint64_t Type;
-};
-
-template <typename Pixel> typename WordOf<Pixel>::Type AsWord(Pixel pixel)
-{
-    typename WordOf<Pixel>::Type word;
-    std::memcpy(&word, &pixel, sizeof word);
-    return word;
+    typedef typename PixelTraits<Pixel>::Channel Channel;
+    return AsWord(Pixel{static_cast<Channel>(PixelTraits<Pixel>::CHANNEL_MAX), 0, 0, 0});
 }
 
 // Keeps each pixel's alpha and puts in its column's colour, pixel by pixel.
 template <typename Pixel>
 void PaintPixels(unsigned char* row, const unsigned char* colors, int64_t bytes)
 {
-    typedef typename WordOf<Pixel>::Type Word;
-    const Word keep = AsWord(AlphaOnly(static_cast<const Pixel*>(nullptr)));
+    typedef typename PixelTraits<Pixel>::Word Word;
+    const Word keep = AlphaMask<Pixel>();
     for (int64_t at = 0; at < bytes; at += sizeof(Word)) {
-        Word pixel;
-        Word color;
-        std::memcpy(&pixel, row + at, sizeof pixel);
-        std::memcpy(&color, colors + at, sizeof color);
-        pixel = (pixel & keep) | color;
-        std::memcpy(row + at, &pixel, sizeof pixel);
+        const Word pixel = ReadWord<Pixel>(row + at);
+        const Word color = ReadWord<Pixel>(colors + at);
+        WriteWord<Pixel>(row + at, (pixel & keep) | color);
     }
 }
 
@@ -91,16 +56,8 @@ typedef uint32_t Lanes __attribute__((vector_size(VECTOR_BYTES)));
 
 // How far ahead of the painting the output is fetched, for writing: far
 // enough to cover memory's latency when the output is too big to stay in
-// the caches between renders. The address may lie past the output; a fetch
-// ahead never faults.
-constexpr uintptr_t PAINT_AHEAD_BYTES = 8 * 1024;
-constexpr int64_t LINE_BYTES = 64;
-
-inline void FetchForWriting(const unsigned char* address)
-{
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + PAINT_AHEAD_BYTES), 1);
-}
+// the caches between renders.
+constexpr int64_t PAINT_AHEAD_BYTES = 8 * 1024;
 
 inline void PaintLanes(unsigned char* row, const unsigned char* colors, Lanes keep)
 {
@@ -118,12 +75,11 @@ void PaintRow(unsigned char* row, const unsigned char* colors, int64_t bytes)
 {
     Lanes keep;
     for (int64_t at = 0; at < VECTOR_BYTES; at += sizeof(Pixel)) {
-        const Pixel alpha = AlphaOnly(static_cast<const Pixel*>(nullptr));
-        std::memcpy(reinterpret_cast<unsigned char*>(&keep) + at, &alpha, sizeof alpha);
+        WriteWord<Pixel>(reinterpret_cast<unsigned char*>(&keep) + at, AlphaMask<Pixel>());
     }
     int64_t at = 0;
     for (; bytes - at >= LINE_BYTES; at += LINE_BYTES) {
-        FetchForWriting(row + at);
+        FetchToWrite(AddressAhead(row + at, PAINT_AHEAD_BYTES));
         for (int64_t part = 0; part < LINE_BYTES; part += VECTOR_BYTES) {
             PaintLanes(row + at + part, colors + at + part, keep);
         }
@@ -152,7 +108,7 @@ template <typename Pixel> void FillColumnColors(int32_t columns, int32_t mode)
             const float grey = LuminanceOf(FrameColorTable[column]);
             color = FrameColor{grey, grey, grey};
         }
-        const Pixel pixel = Colored(static_cast<const Pixel*>(nullptr), color);
+        const Pixel pixel = Colored<Pixel>(color);
         std::memcpy(ColumnColors + static_cast<int64_t>(column) * sizeof(Pixel), &pixel,
                     sizeof pixel);
     }
@@ -161,13 +117,10 @@ template <typename Pixel> void FillColumnColors(int32_t columns, int32_t mode)
 // Past the table every column is black: each pixel keeps only its alpha.
 template <typename Pixel> void PaintBlack(unsigned char* row, int64_t bytes)
 {
-    typedef typename WordOf<Pixel>::Type Word;
-    const Word keep = AsWord(AlphaOnly(static_cast<const Pixel*>(nullptr)));
+    typedef typename PixelTraits<Pixel>::Word Word;
+    const Word keep = AlphaMask<Pixel>();
     for (int64_t at = 0; at < bytes; at += sizeof(Word)) {
-        Word pixel;
-        std::memcpy(&pixel, row + at, sizeof pixel);
-        pixel &= keep;
-        std::memcpy(row + at, &pixel, sizeof pixel);
+        WriteWord<Pixel>(row + at, ReadWord<Pixel>(row + at) & keep);
     }
 }
 

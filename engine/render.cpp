@@ -35,6 +35,16 @@ void ReportColumn(void* context, int32_t column)
 
 } // namespace
 
+// The steps share one error code, and the first host error is the one kept
+// and returned: a host call that does work (acquiring the suite, the pixel
+// format, the fill, the check-out) runs only while the code is still
+// PF_Err_NONE. The check-in always runs, because every check-out must be
+// given back; it is made even when the check-out failed or never ran, and
+// its error counts only when none came before. Progress is reported
+// whatever the error, and its result is ignored. Storing the colour and
+// drawing the palette need no host call, so they run regardless: after a
+// failure the frame's entry is still defined (black, nothing having been
+// added), and so is the palette in any output whose format was obtained.
 PF_Err Render(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* params[],
               PF_LayerDef* output)
 {
@@ -68,11 +78,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* /*out_data*/, PF_ParamDef* params[
                                             in_data->current_time, in_data->time_step,
                                             in_data->time_scale, &layer);
     }
+    // Then every step before it succeeded too.
+    const bool layer_checked_out = err == PF_Err_NONE;
 
     in_data->inter.progress(in_data->effect_ref, 0, PROGRESS_SCALE);
     ColumnProgress progress{in_data, LastColumn(output->width)};
     const SampleResult sample =
-        SampleAverageColor(&layer.u.ld, format, err == PF_Err_NONE, ReportColumn, &progress);
+        SampleAverageColor(&layer.u.ld, format, layer_checked_out, ReportColumn, &progress);
 
     const PF_Err checkin_err = in_data->inter.checkin_param(in_data->effect_ref, &layer);
     if (err == PF_Err_NONE) {

@@ -1,9 +1,9 @@
 #include "sample.h"
 
 #include "band_sums16.h"
+#include "channel_sums.h"
 #include "column_sums8.h"
-
-#include <cstring>
+#include "pixel_traits.h"
 
 // The sums are the ones a plain walk forms: column by column, each column
 // top to bottom, each channel scaled to 0..1 and added in a 64-bit float.
@@ -13,27 +13,8 @@
 
 namespace {
 
-constexpr double UNIT_16 = 1.0 / 32768.0;
-
-void AddPixel(const PF_Pixel* /*type*/, const unsigned char* bytes, ChannelSums* sums)
-{
-    PF_Pixel pixel;
-    std::memcpy(&pixel, bytes, sizeof pixel);
-    sums->red += pixel.red / 255.0;
-    sums->green += pixel.green / 255.0;
-    sums->blue += pixel.blue / 255.0;
-}
-
-// In channel units: scaling by a power of two commutes with rounding, so the
-// sums are 32768 times those of the scaled values, bit for bit.
-void AddPixel(const PF_Pixel16* /*type*/, const unsigned char* bytes, ChannelSums* sums)
-{
-    PF_Pixel16 pixel;
-    std::memcpy(&pixel, bytes, sizeof pixel);
-    sums->red += pixel.red;
-    sums->green += pixel.green;
-    sums->blue += pixel.blue;
-}
+// 16-bit sums are formed in channel units; this scales them to 0..1.
+constexpr double UNIT_16 = 1.0 / PixelTraits<PF_Pixel16>::WHITE;
 
 template <typename Pixel>
 ChannelSums SumColumnsInPlace(const LayerBytes& layer, ColumnDoneFunc column_done, void* context)
@@ -42,7 +23,7 @@ ChannelSums SumColumnsInPlace(const LayerBytes& layer, ColumnDoneFunc column_don
     for (int32_t x = 0; x < layer.width; ++x) {
         const unsigned char* pixel = layer.data + static_cast<int64_t>(x) * sizeof(Pixel);
         for (int32_t y = 0; y < layer.height; ++y, pixel += layer.rowbytes) {
-            AddPixel(static_cast<const Pixel*>(nullptr), pixel, &sums);
+            AddChannels(ReadPixel<Pixel>(pixel), &sums);
         }
         column_done(context, x);
     }

@@ -1,9 +1,9 @@
 // Averaging the colour of a layer image.
 #pragma once
 
-#include "channel_sums.h"
 #include "frame_table.h"
 #include "host_interface.h"
+#include "layer_bytes.h"
 
 #include <cstdint>
 

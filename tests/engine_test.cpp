@@ -5,6 +5,7 @@
 #include "luminance.h"
 #include "plugin_ids.h"
 #include "sample.h"
+#include "test_support.h"
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +50,6 @@ TEST(FrameIndexForTime, RoundsToNearestAndClampsWithoutOverflow)
         EXPECT_EQ(FrameIndexForTime(c.time, c.step), c.expected)
             << "time " << c.time << ", step " << c.step;
     }
-}
-
-void CollectColumn(void* context, int32_t column)
-{
-    static_cast<std::vector<int32_t>*>(context)->push_back(column);
 }
 
 SampleResult Sample(const World& image, bool allow_add = true)
@@ -209,31 +205,34 @@ TEST_F(DrawPaletteTest, TruncatesEachChannelInBothDepthsAndModes)
     }
 }
 
+// A one-pixel layer of red v, green white - v and blue v / divisor, sampled,
+// stored and drawn into a one-pixel output of the same depth.
+struct RoundTripCase {
+    Depth depth;
+    int white;
+    int blue_divisor;
+    std::vector<int> values;
+};
+
 TEST_F(DrawPaletteTest, SingleSampledPixelIsDrawnBackUnchanged)
 {
-    for (int v : {0, 1, 2, 37, 127, 128, 200, 254, 255}) {
-        World image(1, 1, Depth::Eight);
-        image.SetPixel8(0, 0,
-                        PF_Pixel{0, static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v),
-                                 static_cast<uint8_t>(v / 2)});
-        StoreFrameColor(0, Sample(image).average);
-        World out(1, 1, Depth::Eight);
-        DrawPalette(out.def(), out.format(), MODE_COLOR);
-        EXPECT_EQ(out.Pixel8(0, 0).red, v);
-        EXPECT_EQ(out.Pixel8(0, 0).green, 255 - v);
-        EXPECT_EQ(out.Pixel8(0, 0).blue, v / 2);
-    }
-    for (int v : {0, 1, 3, 255, 16383, 16384, 32767, 32768}) {
-        World image(1, 1, Depth::Sixteen);
-        image.SetPixel16(0, 0,
-                         PF_Pixel16{0, static_cast<uint16_t>(v), static_cast<uint16_t>(32768 - v),
-                                    static_cast<uint16_t>(v / 3)});
-        StoreFrameColor(0, Sample(image).average);
-        World out(1, 1, Depth::Sixteen);
-        DrawPalette(out.def(), out.format(), MODE_COLOR);
-        EXPECT_EQ(out.Pixel16(0, 0).red, v);
-        EXPECT_EQ(out.Pixel16(0, 0).green, 32768 - v);
-        EXPECT_EQ(out.Pixel16(0, 0).blue, v / 3);
+    const RoundTripCase cases[] = {
+        {Depth::Eight, 255, 2, {0, 1, 2, 37, 127, 128, 200, 254, 255}},
+        {Depth::Sixteen, 32768, 3, {0, 1, 3, 255, 16383, 16384, 32767, 32768}},
+    };
+    for (const RoundTripCase& c : cases) {
+        for (const int v : c.values) {
+            const Rgb sampled{v, c.white - v, v / c.blue_divisor};
+            const World image = SolidLayer(1, 1, c.depth, sampled);
+            StoreFrameColor(0, Sample(image).average);
+            World out(1, 1, c.depth);
+            DrawPalette(out.def(), out.format(), MODE_COLOR);
+            const Rgb drawn = ColorAt(out, 0);
+            const int bits = static_cast<int>(c.depth);
+            EXPECT_EQ(drawn.red, sampled.red) << bits << "-bit " << sampled;
+            EXPECT_EQ(drawn.green, sampled.green) << bits << "-bit " << sampled;
+            EXPECT_EQ(drawn.blue, sampled.blue) << bits << "-bit " << sampled;
+        }
     }
 }
 

@@ -8,7 +8,9 @@
 #include "frame_table.h"
 #include "literal_palette.h"
 #include "plugin_ids.h"
+#include "random_world.h"
 #include "sample.h"
+#include "test_support.h"
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -36,28 +38,10 @@ std::string Describe(const Shape& shape, Depth depth)
 }
 
 // Channels over the whole 16-bit range, past white, as a host may send them.
-World RandomWorld(const Shape& shape, Depth depth, std::mt19937& random)
+World RandomLayer(const Shape& shape, Depth depth, std::mt19937& random)
 {
-    World world(shape.width, shape.height, depth, shape.padding);
-    std::uniform_int_distribution<int> value(0, depth == Depth::Eight ? 255 : 65535);
-    for (int32_t y = 0; y < shape.height; ++y) {
-        for (int32_t x = 0; x < shape.width; ++x) {
-            if (depth == Depth::Eight) {
-                world.SetPixel8(x, y,
-                                PF_Pixel{static_cast<uint8_t>(value(random)),
-                                         static_cast<uint8_t>(value(random)),
-                                         static_cast<uint8_t>(value(random)),
-                                         static_cast<uint8_t>(value(random))});
-            } else {
-                world.SetPixel16(x, y,
-                                 PF_Pixel16{static_cast<uint16_t>(value(random)),
-                                            static_cast<uint16_t>(value(random)),
-                                            static_cast<uint16_t>(value(random)),
-                                            static_cast<uint16_t>(value(random))});
-            }
-        }
-    }
-    return world;
+    return RandomWorld(shape.width, shape.height, shape.padding, depth, ChannelRange::Whole,
+                       random);
 }
 
 // Colours as averages give them (0..1, up to 2 for 16-bit channels past
@@ -75,11 +59,6 @@ void FillTableAtRandom(std::mt19937& random)
         }
         entry = FrameColor{channels[0], channels[1], channels[2]};
     }
-}
-
-void CollectColumn(void* context, int32_t column)
-{
-    static_cast<std::vector<int32_t>*>(context)->push_back(column);
 }
 
 bool SameBits(float a, float b)
@@ -151,7 +130,7 @@ TEST(LiteralLoops, SamplingGivesTheSameColourBitForBit)
     std::mt19937 random(20261215);
     for (const Depth depth : {Depth::Eight, Depth::Sixteen}) {
         for (const Shape& shape : SAMPLED_SHAPES) {
-            const World layer = RandomWorld(shape, depth, random);
+            const World layer = RandomLayer(shape, depth, random);
             for (const int32_t first : {0, 1, 2, 3, 5, 8, 13}) {
                 if (first < shape.width) {
                     ExpectSameSample(ViewFrom(layer, first), layer.format(),
@@ -170,7 +149,7 @@ TEST(LiteralLoops, FastSumsAreTheLiteralSumsBitForBit)
     std::mt19937 random(1215);
     for (const Depth depth : {Depth::Eight, Depth::Sixteen}) {
         for (const Shape& shape : SAMPLED_SHAPES) {
-            const World layer = RandomWorld(shape, depth, random);
+            const World layer = RandomLayer(shape, depth, random);
             const PF_EffectWorld* def = layer.def();
             const LayerBytes bytes{static_cast<const unsigned char*>(def->data), def->rowbytes,
                                    def->width, def->height};
@@ -215,7 +194,7 @@ TEST(LiteralLoops, DrawingGivesTheSameOutputBitForBit)
     for (const Depth depth : {Depth::Eight, Depth::Sixteen}) {
         for (const int32_t mode : {MODE_COLOR, MODE_LUMINANCE}) {
             for (const Shape& shape : DRAWN_SHAPES) {
-                World fast = RandomWorld(shape, depth, random);
+                World fast = RandomLayer(shape, depth, random);
                 World literal(shape.width, shape.height, depth, shape.padding);
                 for (int32_t y = 0; y < shape.height; ++y) {
                     for (int32_t x = 0; x < shape.width; ++x) {

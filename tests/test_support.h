@@ -1,12 +1,14 @@
-// Helpers the tests share: layers of one colour to lend the effect, and
-// reading back what it drew (a pixel's red, green and blue at either depth,
-// comparable and printable in test failures).
+// Helpers the tests share: layers of one colour to lend the effect, reading
+// back what it drew (a pixel's red, green and blue at either depth,
+// comparable and printable in test failures), and hearing of the columns
+// the sampling visits.
 #pragma once
 
 #include "world.h"
 
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 struct Rgb {
     int red;
@@ -70,4 +72,11 @@ inline host::World FilledLayer(int32_t width, int32_t height, host::Depth depth,
     host::World layer(width, height, depth);
     layer.Fill(color);
     return layer;
+}
+
+// A column callback for the sampling: appends each column it hears of to the
+// std::vector<int32_t> at `context`.
+inline void CollectColumn(void* context, int32_t column)
+{
+    static_cast<std::vector<int32_t>*>(context)->push_back(column);
 }
