@@ -39,3 +39,5 @@ foreach(program engine_tests literal_loops_tests module_tests windows_module_tes
         ENVIRONMENT "${WINE_ENVIRONMENT}"
         TIMEOUT 180)
 endforeach()
+
+include(package_tests.cmake)
