@@ -11,10 +11,11 @@ set(PACKAGED_FILES
 
 add_test(NAME package_zip_holds_the_release
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.sh ${CMAKE_COMMAND} ${PACKAGE_ZIP} ${PACKAGED_FILES})
-add_test(NAME package_installer_is_reproducible
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_installer_reproducible.sh
-        ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${PACKAGE_INSTALLER})
-set_tests_properties(package_zip_holds_the_release package_installer_is_reproducible PROPERTIES
+add_test(NAME package_made_again_is_the_same
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_packages_made_again.sh
+        ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${PACKAGE_INSTALLER}
+        ${PACKAGE_BASE_NAME}.zip)
+set_tests_properties(package_zip_holds_the_release package_made_again_is_the_same PROPERTIES
     LABELS package)
 
 # The installer's steps, each run under Wine in the order given: each one
