@@ -9,14 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 // What our host answers with when a test tells an operation to fail.
 constexpr PF_Err HOST_ERROR = 4;
 
+// The module under test: the one this build made, unless the environment
+// variable CHROMASTRANDER_MODULE names another copy (an installed one).
+inline std::string ModulePath()
+{
+    const char* chosen = std::getenv("CHROMASTRANDER_MODULE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : CHROMASTRANDER_MODULE;
+}
+
 inline host::PluginModule& BuiltModule()
 {
-    static host::PluginModule module(CHROMASTRANDER_MODULE);
+    static host::PluginModule module(ModulePath());
     return module;
 }
 

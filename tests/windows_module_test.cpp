@@ -97,7 +97,7 @@ std::string TerminatedText(const std::vector<uint8_t>& data)
 
 TEST(WindowsModule, DescriptorAgreesWithWhatTheCodeReports)
 {
-    host::PluginModule module(CHROMASTRANDER_MODULE);
+    host::PluginModule module(ModulePath());
     const auto handle = static_cast<HMODULE>(module.handle());
     const std::span<const uint8_t> list = Resource(handle, "PIPL", DESCRIPTOR_ID);
     ASSERT_EQ(list.size(), 302u);
@@ -197,7 +197,7 @@ void WatchNotice(const std::stop_token& stop, host::PluginModule& module, WhileO
 
 TEST(WindowsModule, FlushShowsTheRealNoticeWhileTheTableIsFullThenEmptiesIt)
 {
-    host::PluginModule module(CHROMASTRANDER_MODULE);
+    host::PluginModule module(ModulePath());
     host::Host host(module.entry());
     host.SetOutput(World(30001, 1, Depth::Eight)); // a column for every entry
     for (const RenderedFrame& rendered : BEFORE_FLUSH) {
@@ -255,7 +255,7 @@ size_t HandleCount()
 void LoadRenderUnload(int cycle)
 {
     ASSERT_EQ(GetModuleHandleW(MODULE_FILE_NAME), nullptr) << "still loaded at cycle " << cycle;
-    host::PluginModule module(CHROMASTRANDER_MODULE);
+    host::PluginModule module(ModulePath());
     host::Host host(module.entry());
     const int32_t width = 16;
     const int32_t frame = cycle % width;

@@ -40,3 +40,5 @@ foreach(program application_layout_tests engine_tests host_tests literal_loops_t
         ENVIRONMENT "${WINE_ENVIRONMENT}"
         TIMEOUT 180)
 endforeach()
+
+include(package_tests.cmake)
