@@ -72,9 +72,9 @@ std::optional<std::string> LeftOverByCommand(const CLI::App& command)
     return std::nullopt;
 }
 
-// The same for the program: with no command given, a word is one it does
-// not have (and the options that follow it were likely meant for that);
-// before a command, the words left are values of options it does not know.
+// The same for the program. With no command given, a word left is a command
+// it does not have (and the options that follow were likely meant for that);
+// before a command, words left are values of options it does not know.
 std::optional<std::string> LeftOverByProgram(const CLI::App& program)
 {
     const std::vector<std::string> left = program.remaining();
@@ -82,14 +82,7 @@ std::optional<std::string> LeftOverByProgram(const CLI::App& program)
     if (word != left.end() && program.get_subcommands().empty()) {
         return UnknownCommand(program, *word);
     }
-    const auto option = std::ranges::find_if(left, IsOption);
-    if (option != left.end()) {
-        return UnknownOption(program, *option);
-    }
-    if (!left.empty()) {
-        return "unexpected argument " + left.front();
-    }
-    return std::nullopt;
+    return LeftOverByCommand(program);
 }
 
 // "chromastrander render --help" for the command given, or the program's.
