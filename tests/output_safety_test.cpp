@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -96,21 +97,19 @@ class OutputSafetyTest : public ScratchFolderTest {
         return contents;
     }
 
-    // Waits until the program has made a temporary file for `output`, which
-    // it does once it catches signals and before it reads any footage.
-    bool WaitForTemporaryOf(const std::string& output, const StartedTool& run) const
+    // Opens the pipe `name` for writing once the program has opened it for
+    // reading, which it does once it catches signals; -1 if it never does.
+    int OpenOnceRead(const std::string& name, const StartedTool& run) const
     {
         const auto give_up = std::chrono::steady_clock::now() + PATIENCE;
-        const std::string prefix = "." + output + "." + std::to_string(run.pid()) + "-";
-        while (std::chrono::steady_clock::now() < give_up) {
-            for (const std::string& name : Files()) {
-                if (name.starts_with(prefix)) {
-                    return true;
-                }
+        while (std::chrono::steady_clock::now() < give_up && !run.Ended()) {
+            const int pipe = open((dir_ / name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (pipe >= 0 || errno != ENXIO) { // ENXIO: no reader yet
+                return pipe;
             }
             std::this_thread::sleep_for(POLL);
         }
-        return false;
+        return -1;
     }
 };
 
@@ -190,9 +189,9 @@ TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
     EXPECT_EQ(PermissionBits(dir_ / "new.png"), 0666 & ~CurrentUmask());
 }
 
-// The footage is a pipe that the test holds open, so the run cannot end
-// before the signal arrives: the program reads what is in the pipe, waits
-// for more, and goes on only once the test closes it.
+// The footage is a pipe that the test writes a few frames into and holds
+// open, so the run cannot end before the signal arrives: the program reads
+// the frames, waits for more, and goes on only once the test closes it.
 TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
 {
     const struct {
@@ -205,17 +204,12 @@ TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
     const std::set<std::string> before = Files();
     const std::string frames = Y4mFrames(FRAMES);
     for (const auto& c : cases) {
-        // Open for reading too, so that neither this open nor the program's waits.
-        const int pipe = open((dir_ / "live.y4m").c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(pipe, 0);
-        ASSERT_EQ(write(pipe, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
         StartedTool started({"render", "live.y4m", "-o", "palette.png", "--colors", "palette.csv"},
                             dir_);
-        const bool reached = WaitForTemporaryOf("palette.csv", started);
-        EXPECT_TRUE(reached) << c.name;
-        if (reached) {
-            EXPECT_EQ(kill(started.pid(), c.signal), 0) << c.name;
-        }
+        const int pipe = OpenOnceRead("live.y4m", started);
+        ASSERT_GE(pipe, 0) << c.name << ": the program never opened its footage";
+        EXPECT_EQ(write(pipe, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
+        EXPECT_EQ(kill(started.pid(), c.signal), 0) << c.name;
         close(pipe);
         const ToolRun run = started.Wait();
         EXPECT_EQ(run.signal, 0) << c.name;

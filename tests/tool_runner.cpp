@@ -79,6 +79,13 @@ StartedTool::~StartedTool()
     }
 }
 
+bool StartedTool::Ended() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+}
+
 ToolRun StartedTool::Wait()
 {
     if (pid_ <= 0) {

@@ -29,6 +29,8 @@ class StartedTool {
     StartedTool& operator=(const StartedTool&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Whether the program has ended (it is then still to be waited for).
+    bool Ended() const;
     // Waits for the program to end.
     ToolRun Wait();
 
