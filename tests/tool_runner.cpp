@@ -1,6 +1,7 @@
 #include "tool_runner.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <pty.h>
@@ -47,33 +48,62 @@ std::string Slurp(const std::filesystem::path& path)
 
 } // namespace
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& directory)
+StartedTool::StartedTool(const std::vector<std::string>& args,
+                         const std::filesystem::path& directory)
 {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("chromastrander-out-" + std::to_string(getpid()));
-    const std::filesystem::path err = out.string() + ".err";
+    static int runs = 0;
+    out_ = std::filesystem::temp_directory_path() /
+           ("chromastrander-out-" + std::to_string(getpid()) + "-" + std::to_string(runs++));
+    err_ = out_.string() + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     std::vector<char*> argv = Argv(args);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + std::string(argv[0]));
     }
+}
+
+StartedTool::~StartedTool()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+}
+
+bool StartedTool::Ended() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+}
+
+ToolRun StartedTool::Wait()
+{
+    if (pid_ <= 0) {
+        throw std::logic_error("the run was already waited for");
+    }
     ToolRun run;
-    Finish(pid, run);
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    Finish(pid_, run);
+    pid_ = -1;
+    run.out = Slurp(out_);
+    run.err = Slurp(err_);
+    std::filesystem::remove(out_);
+    std::filesystem::remove(err_);
     return run;
+}
+
+ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& directory)
+{
+    return StartedTool(args, directory).Wait();
 }
 
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args,

@@ -2,6 +2,8 @@
 // printed and how it ended.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,27 @@ struct ToolRun {
 // Standard output and standard error each go to a file, so the tool sees no
 // terminal. Runs in `directory`.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+// A run that goes on while the test acts on it (sends it a signal), started
+// as RunTool starts it. A run that is not waited for is killed.
+class StartedTool {
+  public:
+    StartedTool(const std::vector<std::string>& args, const std::filesystem::path& directory);
+    ~StartedTool();
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Whether the program has ended (it is then still to be waited for).
+    bool Ended() const;
+    // Waits for the program to end.
+    ToolRun Wait();
+
+  private:
+    std::filesystem::path out_;
+    std::filesystem::path err_;
+    pid_t pid_ = -1;
+};
 
 // Standard error (and output) on a pseudo-terminal, as in an interactive shell.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args,

@@ -303,6 +303,151 @@ TEST_F(ToolTest, AboutPrintsTheEffectsTextLineByLine)
                        "https://www.valdrimonastudio.example/chromastrander\n");
 }
 
+TEST_F(ToolTest, ImageSequencesStartAtAnyNumberOfUpToNineDigits)
+{
+    const struct {
+        const char* pattern;
+        int first;
+    } cases[] = {
+        {"zero_%d.png", 0},
+        {"late_%d.png", 100000}, // past where FFmpeg looks by itself
+        {"last_%06d.png", 999999998},
+        {"padded_%012d.png", 5}, // more digits, a small number
+    };
+    for (const auto& c : cases) {
+        fixtures::WritePngSequence(dir_ / c.pattern, c.first, 2, FOOTAGE_WIDTH, FOOTAGE_HEIGHT,
+                                   FrameColor);
+        Render({c.pattern, "-o", "palette.png"});
+        const Image image = ReadPng(dir_ / "palette.png");
+        ASSERT_EQ(image.width, 2) << c.pattern;
+        ExpectColumn(image, 0, COLORS[0]);
+        ExpectColumn(image, 1, COLORS[1]);
+    }
+
+    fixtures::WritePngSequence(dir_ / "ten_%d.png", 1000000000, 2, FOOTAGE_WIDTH, FOOTAGE_HEIGHT,
+                               FrameColor);
+    const ToolRun run = Run({"render", "ten_%d.png", "-o", "palette.png"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "chromastrander: cannot open ten_%d.png: no such file, nor any that it "
+                       "names with a number from 0 to 999999999\n");
+}
+
+// The version printed is the one the module reports to the host.
+TEST_F(ToolTest, VersionIsTheModules)
+{
+    const ToolRun described = Render({"-o", "palette.png", "--frames", "1", "--verbose"});
+    const size_t at = described.out.find(", version ");
+    ASSERT_NE(at, std::string::npos) << described.out;
+    int major = 0;
+    int minor = 0;
+    int bug = 0;
+    int build = 0;
+    ASSERT_EQ(std::sscanf(described.out.c_str() + at, ", version %d.%d.%d build %d", &major, &minor,
+                          &bug, &build),
+              4);
+    const ToolRun run = Run({"--version"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "chromastrander " + std::to_string(major) + "." + std::to_string(minor) +
+                           "." + std::to_string(bug) + " (build " + std::to_string(build) + ")\n");
+}
+
+// What the program prints for requests of help, and for mistakes on its
+// command line: one line that names the mistake, suggests the option or
+// command nearest to a mistyped one, and points to the help page that lists
+// the command's options.
+TEST_F(ToolTest, CommandLineHelpAndMistakes)
+{
+    const std::string render_help = " (see chromastrander render --help)\n";
+    const std::string program_help = " (see chromastrander --help)\n";
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out; // found in standard output
+        std::string err; // all of standard error
+    } cases[] = {
+        {{"--version"}, 0, "chromastrander ", ""},
+        {{"help"}, 0, "Usage: chromastrander [OPTIONS]", ""},
+        {{"help"}, 0, "chromastrander help COMMAND", ""},
+        {{"--help"}, 0, "chromastrander help COMMAND", ""},
+        {{"help", "render"}, 0, "-o,--output PNG", ""},
+        {{"render", "--help"}, 0, "-o,--output PNG", ""},
+        {{"help", "about"}, 0, "Usage: chromastrander about", ""},
+        {{"render", SEQUENCE}, 2, "", "chromastrander: --output is required" + render_help},
+        {{"render", SEQUENCE, "-o", "palette.png", "--mdoe", "luminance"},
+         2,
+         "",
+         "chromastrander: unknown option --mdoe; did you mean --mode?" + render_help},
+        // The mistyped option, not the missing one, is what went wrong.
+        {{"render", SEQUENCE, "--outptu", "palette.png"},
+         2,
+         "",
+         "chromastrander: unknown option --outptu; did you mean --output?" + render_help},
+        {{"render", "--colour=palette.csv", "-o", "palette.png"},
+         2,
+         "",
+         "chromastrander: unknown option --colour; did you mean --colors?" + render_help},
+        {{"render", "--loudly", "-o", "palette.png"},
+         2,
+         "",
+         "chromastrander: unknown option --loudly" + render_help},
+        {{"render", SEQUENCE, "other.mp4", "-o", "palette.png"},
+         2,
+         "",
+         "chromastrander: unexpected argument other.mp4" + render_help},
+        {{"render", SEQUENCE, "-o", "palette.png", "--depth", "12"},
+         2,
+         "",
+         "chromastrander: --depth: 12: choose 8 or 16" + render_help},
+        {{"render", "-o", "palette.png", "--size", "16384x16384"},
+         2,
+         "",
+         "chromastrander: --size: 16384x16384: too large for FFmpeg's PNG encoder, which takes "
+         "pictures of less than 2 GiB: at width 16384, at most 16128 rows" +
+             render_help},
+        // The largest size named is taken: the run goes on to fail on the plug-in.
+        {{"render", "-o", "palette.png", "--size", "16384x16128", "--plugin", "none.so"},
+         1,
+         "",
+         "chromastrander: plug-in not found: none.so (build it, or name one with --plugin)\n"},
+        {{"render", "-o", "palette.png", "--size", "3000000x1"},
+         2,
+         "",
+         "chromastrander: --size: 3000000x1: too large for FFmpeg's PNG encoder, which takes "
+         "pictures of less than 2 GiB: at most 2080767 columns" +
+             render_help},
+        {{"about", "--plugn", "none.so"},
+         2,
+         "",
+         "chromastrander: unknown option --plugn; did you mean --plugin? (see chromastrander "
+         "about --help)\n"},
+        {{}, 2, "", "chromastrander: name a command: render, about or help" + program_help},
+        {{"rendr", "-o", "palette.png"},
+         2,
+         "",
+         "chromastrander: unknown command rendr; did you mean render?" + program_help},
+        {{"help", "rendr"},
+         2,
+         "",
+         "chromastrander: unknown command rendr; did you mean render?" + program_help},
+        {{"--verison"},
+         2,
+         "",
+         "chromastrander: unknown option --verison; did you mean --version?" + program_help},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.args);
+        std::string what;
+        for (const std::string& arg : c.args) {
+            what += arg + " ";
+        }
+        EXPECT_EQ(run.signal, 0) << what;
+        EXPECT_EQ(run.exit_code, c.exit_code) << what << "\n" << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
+        EXPECT_EQ(run.err, c.err) << what;
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{}) << "nothing written";
+}
+
 TEST_F(ToolTest, ProgressShowsOnATerminalOnly)
 {
     const ToolRun quiet = Render({"-o", "quiet.png", "--frames", "24"});

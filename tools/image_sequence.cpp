@@ -10,16 +10,17 @@ extern "C" {
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
 namespace tool {
 
 namespace {
 
-// FFmpeg numbers frames with an int: no more digits than this make one.
-constexpr size_t MAX_NUMBER_DIGITS = 9;
+// More digits than this may not fit the number parser; numbers of up to
+// MAX_SEQUENCE_NUMBER can be written with leading zeros up to this width.
+constexpr size_t MAX_NUMBER_DIGITS = 18;
 constexpr size_t MAX_FILE_NAME = 4096;
 
 // The text around the one %d (or %04d) of a file name pattern, %% read as %.
@@ -85,52 +86,57 @@ std::optional<int> NumberOf(const std::string& file, const NumberedName& parts,
     if (digits.size() > MAX_NUMBER_DIGITS || !std::ranges::all_of(digits, IsDigit)) {
         return std::nullopt;
     }
-    const auto number = static_cast<int>(ParseWholeNumber(digits));
+    const int64_t value = ParseWholeNumber(digits);
+    if (value > MAX_SEQUENCE_NUMBER) {
+        return std::nullopt;
+    }
+    const auto number = static_cast<int>(value);
     if (FileName(pattern, number) != file) {
         return std::nullopt;
     }
     return number;
 }
 
-std::set<int> NumbersInFolder(const std::filesystem::path& folder, const NumberedName& parts,
-                              const std::string& pattern)
-{
-    std::set<int> numbers;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (const auto number = NumberOf(entry->path().filename().string(), parts, pattern)) {
-            numbers.insert(*number);
-        }
-    }
-    return numbers;
-}
-
-} // namespace
-
-void CheckSequenceHasNoGap(const std::string& pattern)
+// The files in the pattern's folder that it names, by number; nothing when
+// the path is no pattern or names a file itself, or when the folder cannot
+// be listed.
+std::optional<std::map<int, std::filesystem::path>> ListSequence(const std::string& pattern)
 {
     const std::filesystem::path path(pattern);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
-        return;
+        return std::nullopt;
     }
     const std::string name_pattern = path.filename().string();
     const std::optional<NumberedName> parts = SplitPattern(name_pattern);
     if (!parts) {
-        return;
+        return std::nullopt;
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const std::set<int> numbers = NumbersInFolder(folder, *parts, name_pattern);
-    if (numbers.empty()) {
-        return;
+    std::filesystem::directory_iterator entry(folder, error);
+    if (error) {
+        return std::nullopt;
     }
-    int expected = *numbers.begin();
-    for (const int number : numbers) {
+    std::map<int, std::filesystem::path> files;
+    for (const std::filesystem::directory_iterator end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (const auto number = NumberOf(name, *parts, name_pattern)) {
+            files.emplace(*number, path.parent_path() / name);
+        }
+    }
+    return files;
+}
+
+void ThrowIfGap(const std::string& pattern, const std::map<int, std::filesystem::path>& files)
+{
+    const std::filesystem::path path(pattern);
+    const auto name = [&](int n) {
+        return (path.parent_path() / FileName(path.filename().string(), n)).string();
+    };
+    int expected = files.begin()->first;
+    for (const auto& [number, file] : files) {
         if (number != expected) {
-            const auto name = [&](int n) {
-                return (path.parent_path() / FileName(name_pattern, n)).string();
-            };
             throw ToolError(pattern + " has a gap: " +
                             (number - expected == 1
                                  ? name(expected) + " is missing"
@@ -138,6 +144,27 @@ void CheckSequenceHasNoGap(const std::string& pattern)
         }
         ++expected;
     }
+}
+
+} // namespace
+
+std::map<int, std::filesystem::path> SequenceFiles(const std::string& pattern)
+{
+    return ListSequence(pattern).value_or(std::map<int, std::filesystem::path>{});
+}
+
+std::optional<int> FirstOfSequence(const std::string& pattern)
+{
+    const auto files = ListSequence(pattern);
+    if (!files) {
+        return std::nullopt;
+    }
+    if (files->empty()) {
+        throw ToolError("cannot open " + pattern + ": no such file, nor any that it names with " +
+                        "a number from 0 to " + std::to_string(MAX_SEQUENCE_NUMBER));
+    }
+    ThrowIfGap(pattern, *files);
+    return files->begin()->first;
 }
 
 } // namespace tool

@@ -1,17 +1,34 @@
 // Image sequences named by a printf-style pattern such as shot_%04d.png.
 // Each frame's number is its place in the palette, and FFmpeg's image reader
 // either stops at a missing number or fails on it, depending on where the gap
-// falls; so a sequence is checked for gaps before it is read.
+// falls; so a sequence is checked for gaps before it is read. The reader also
+// looks for the first file only a few numbers past the one it is told to
+// start at, so the first number is found here and told to it.
 #pragma once
 
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace tool {
 
-// Throws ToolError naming the first missing file when the files that
-// `pattern` names skip a number between the first and the last. Does nothing
-// for a path that names a file itself or is no such pattern, or when its
-// folder cannot be listed (opening it then says why).
-void CheckSequenceHasNoGap(const std::string& pattern);
+// The largest file number read. FFmpeg numbers files with an int, and looks
+// for a sequence's last file at up to twice the sequence's length past its
+// first: nine digits leave room for that.
+constexpr int MAX_SEQUENCE_NUMBER = 999'999'999;
+
+// The files that `pattern` names in its folder, by number. Empty when the
+// path names a file itself or is no such pattern, or when its folder cannot
+// be listed.
+std::map<int, std::filesystem::path> SequenceFiles(const std::string& pattern);
+
+// The number of the first file that `pattern` names, where FFmpeg's image
+// reader is to start. Throws ToolError naming the first missing file when the
+// files skip a number between the first and the last, and when the pattern
+// names no file numbered 0 to MAX_SEQUENCE_NUMBER. Returns nothing for a path
+// that names a file itself or is no such pattern, or whose folder cannot be
+// listed (opening it then says why).
+std::optional<int> FirstOfSequence(const std::string& pattern);
 
 } // namespace tool

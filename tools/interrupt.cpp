@@ -8,29 +8,48 @@ namespace tool {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+constexpr int CAUGHT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnSignal(int /*signal*/)
+volatile std::sig_atomic_t arrived = 0;
+
+void Handle(int signal, void (*handler)(int))
 {
-    interrupted = 1;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (const int caught : CAUGHT_SIGNALS) {
+        sigaddset(&action.sa_mask, caught); // one handler at a time
+    }
+    sigaction(signal, &action, nullptr);
+}
+
+// Notes the signal, and lets the next one of any kind take its default action.
+void OnSignal(int signal)
+{
+    arrived = signal;
+    for (const int caught : CAUGHT_SIGNALS) {
+        Handle(caught, SIG_DFL);
+    }
 }
 
 } // namespace
 
 void CatchInterrupts()
 {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESETHAND; // the second signal takes the default action
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : CAUGHT_SIGNALS) {
+        Handle(signal, OnSignal);
+    }
+}
+
+int InterruptingSignal()
+{
+    return arrived;
 }
 
 void ThrowIfInterrupted()
 {
-    if (interrupted != 0) {
-        throw Interrupted();
+    if (arrived != 0) {
+        throw Interrupted(arrived);
     }
 }
 

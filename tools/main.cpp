@@ -1,9 +1,13 @@
 // chromastrander: plays footage through the Chromastrander effect, with our
 // host standing in for the compositing application, and writes its palette.
 #include "about_command.h"
+#include "help_command.h"
+#include "interrupt.h"
+#include "program_version.h"
 #include "render_job.h"
 #include "render_options.h"
 #include "tool_error.h"
+#include "usage_error.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,12 +21,19 @@ extern "C" {
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_INTERRUPTED = 130;
+// A program that a signal ends exits with 128 + its number.
+constexpr int EXIT_SIGNALLED = 128;
 
-void Report(const char* message)
+int Report(const char* message)
 {
     std::fprintf(stderr, "chromastrander: %s\n", message);
+    return EXIT_FAILURE;
+}
+
+int ReportInterrupted(int signal)
+{
+    Report("interrupted");
+    return EXIT_SIGNALLED + signal;
 }
 
 } // namespace
@@ -33,12 +44,15 @@ int main(int argc, char** argv)
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
                  "draws: one stripe per frame, in the frame's average colour.",
                  "chromastrander"};
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    app.allow_extras(); // left over, to be named with the nearest known name
+    app.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
 
     tool::RenderOptions render_options;
     CLI::App* render = app.add_subcommand("render", "Render footage through the effect into a "
                                                     "palette PNG");
     tool::AddRenderOptions(*render, render_options);
+    render->allow_extras();
 
     std::optional<std::filesystem::path> about_plugin;
     CLI::App* about = app.add_subcommand("about", "Print the effect's About text");
@@ -47,14 +61,28 @@ int main(int argc, char** argv)
             "--plugin", [&about_plugin](const std::string& path) { about_plugin = path; },
             "Plug-in module to load [default: chromastrander.so beside this program]")
         ->type_name("PATH");
+    about->allow_extras();
+
+    std::string help_topic;
+    CLI::App* help = tool::AddHelpCommand(app, help_topic);
+    app.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
+               "--help");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& done) {
-        return app.exit(done); // --help
+        return app.exit(done); // --help, --version
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "chromastrander: %s (see chromastrander --help)\n", error.what());
-        return EXIT_USAGE;
+        return tool::ReportUsageError(app, error.what());
+    }
+    if (const auto unexpected = tool::UnexpectedArgument(app)) {
+        return tool::ReportUsageError(app, *unexpected);
+    }
+    if (*help) {
+        return tool::RunHelp(app, *help, help_topic);
+    }
+    if (!*render && !*about) {
+        return tool::ReportUsageError(app, "name a command: render, about or help");
     }
 
     av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
@@ -65,14 +93,16 @@ int main(int argc, char** argv)
             tool::RunAbout(about_plugin);
         }
     } catch (const tool::Interrupted& stop) {
-        Report(stop.what());
-        return EXIT_INTERRUPTED;
+        return ReportInterrupted(stop.signal());
     } catch (const std::bad_alloc&) {
-        Report("out of memory");
-        return EXIT_FAILURE;
+        return Report("out of memory");
     } catch (const std::exception& failure) {
-        Report(failure.what());
-        return EXIT_FAILURE;
+        // A signal may also break off what the system was doing (a file
+        // being opened): the signal, not the failure it caused, is the news.
+        if (const int signal = tool::InterruptingSignal()) {
+            return ReportInterrupted(signal);
+        }
+        return Report(failure.what());
     }
     return EXIT_SUCCESS;
 }

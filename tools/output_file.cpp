@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int MAX_NAME_ATTEMPTS = 100;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the user's umask, as for any new file
+constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // ".palette.png.<pid>-<n>.tmp" beside the target, so a leftover is hidden.
 std::filesystem::path TemporaryName(const std::filesystem::path& target, int attempt)
@@ -39,6 +41,25 @@ std::filesystem::path FileBehind(const std::filesystem::path& target)
     }
     const std::filesystem::path link = std::filesystem::read_symlink(target, error);
     return error ? target : target.parent_path() / link;
+}
+
+// Gives the file open as `fd` the permission bits, owner and group of the
+// plain file at `path`, if there is one, so that a palette kept private
+// (0600) or shared with a group stays so when it is replaced. The bits are
+// set last, as a change of owner may clear some. A file system without
+// permission bits, or an owner or group this user may not give a file (a
+// group the user is not in), leaves the new file's own.
+void TakeOverAccess(int fd, const std::filesystem::path& path)
+{
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        return;
+    }
+    if (fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // the new file keeps this user's owner and group
+    }
+    fchmod(fd, existing.st_mode & PERMISSION_BITS);
 }
 
 bool IsDeviceOrPipe(const std::filesystem::path& path)
@@ -131,6 +152,9 @@ void OutputFile::Write(std::span<const uint8_t> bytes)
 
 void OutputFile::Commit()
 {
+    if (!in_place_) {
+        TakeOverAccess(fd_, file_);
+    }
     if (!in_place_ && fsync(fd_) != 0) {
         Fail("write");
     }

@@ -1,9 +1,10 @@
 // An output written whole or not at all: bytes go to a temporary file beside
 // the target, which replaces the target only on Commit. A run that fails
 // before then removes the temporary file and leaves any existing target as
-// it was. A target that is a symbolic link stays one: the file it leads to is
-// replaced. A device or a pipe (/dev/null, a FIFO) is written as it is, since
-// a file renamed over it would take its place.
+// it was; a target that is replaced keeps its permission bits. A target that
+// is a symbolic link stays one: the file it leads to is replaced. A device or
+// a pipe (/dev/null, a FIFO) is written as it is, since a file renamed over
+// it would take its place.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "effect_instance.h"
 #include "interrupt.h"
 #include "output_file.h"
+#include "output_guard.h"
 #include "palette_csv.h"
 #include "plugin_location.h"
 #include "png_encoder.h"
@@ -64,21 +65,6 @@ std::string FramesText(int64_t count)
 std::string DepthText(host::Depth depth)
 {
     return depth == host::Depth::Eight ? "8 bits per channel" : "16 bits per channel";
-}
-
-// The same file, whether or not it exists yet and however it is written.
-bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    std::error_code error;
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error) ==
-           std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
-}
-
-void CheckOutputs(const RenderOptions& options)
-{
-    if (options.colors && SamePath(*options.colors, options.output)) {
-        throw ToolError("--colors and --output name the same file");
-    }
 }
 
 void SetUpEffect(EffectInstance& effect, const RenderOptions& options)

@@ -11,10 +11,15 @@ class ToolError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The user asked the run to stop (Ctrl-C); exit status 130.
+// The run was asked to stop by a signal (Ctrl-C, kill, a closed terminal);
+// exit status 128 + the signal's number, as for a program the signal ends.
 class Interrupted : public ToolError {
   public:
-    Interrupted() : ToolError("interrupted") {}
+    explicit Interrupted(int signal) : ToolError("interrupted"), signal_(signal) {}
+    int signal() const { return signal_; }
+
+  private:
+    int signal_;
 };
 
 } // namespace tool

@@ -18,9 +18,6 @@ namespace {
 
 // Image sequences carry no rate of their own.
 constexpr FrameRate IMAGE_SEQUENCE_RATE{24, 1};
-// How far past 0 the first number of an image sequence is looked for, so
-// that sequences starting at 1001 or 86400 open as they are.
-constexpr const char* SEQUENCE_START_SEARCH = "100000";
 // The largest layer lent to the effect, 16384x8192 pixels in all: 16K video
 // and 100-megapixel stills fit, while a file that claims more (damaged, or
 // made to exhaust memory) is refused before the tool takes memory for it.
@@ -74,7 +71,7 @@ std::string SizeText(int width, int height)
 }
 
 // What is plainly no footage, said before FFmpeg tries: a folder, an empty
-// file, an image sequence with a gap.
+// file.
 void CheckPath(const std::string& path)
 {
     std::error_code error;
@@ -86,7 +83,6 @@ void CheckPath(const std::string& path)
         std::filesystem::file_size(path, error) == 0) {
         throw ToolError(path + " is empty");
     }
-    CheckSequenceHasNoGap(path);
 }
 
 // FFmpeg's readers answer data they cannot parse with all sorts of codes
@@ -133,7 +129,9 @@ VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rat
     info_.name = path;
     CheckPath(path);
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "start_number_range", SEQUENCE_START_SEARCH, 0);
+    if (const std::optional<int> first = FirstOfSequence(path)) {
+        av_dict_set_int(&options, "start_number", *first, 0);
+    }
     AVFormatContext* input = nullptr;
     int err = avformat_open_input(&input, path.c_str(), nullptr, &options);
     av_dict_free(&options);

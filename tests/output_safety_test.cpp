@@ -1,0 +1,223 @@
+// The chromastrander program and the files it writes over: never the footage
+// it reads, however an output names it; an output it replaces keeps its
+// permission bits; and a run that a signal stops (Ctrl-C, kill, a closed
+// terminal) leaves no file of its own behind.
+#include "footage_fixtures.h"
+#include "scratch_folder_test.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using fixtures::COLORS;
+using fixtures::FRAMES;
+using fixtures::ReadPng;
+using fixtures::Rgb;
+
+namespace {
+
+constexpr int WIDTH = 16;
+constexpr int HEIGHT = 16;
+constexpr const char* SEQUENCE = "shot_%04d.png";
+constexpr const char* EARLIER = "an earlier palette";
+// A bound on waiting for the program to reach a point, far above what it
+// takes even in the sanitize build, so that a hang fails instead of stalling.
+constexpr auto PATIENCE = std::chrono::seconds(120);
+constexpr auto POLL = std::chrono::milliseconds(2);
+
+Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
+{
+    return COLORS[static_cast<size_t>(frame)];
+}
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+mode_t PermissionBits(const std::filesystem::path& path)
+{
+    struct stat file {};
+    EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+    return file.st_mode & 0777;
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// A YUV4MPEG stream of grey frames, which FFmpeg reads from a pipe.
+std::string Y4mFrames(int count)
+{
+    std::string stream = "YUV4MPEG2 W" + std::to_string(WIDTH) + " H" + std::to_string(HEIGHT) +
+                         " F25:1 Ip A1:1 C420jpeg\n";
+    for (int i = 0; i < count; ++i) {
+        stream += "FRAME\n" + std::string(WIDTH * HEIGHT * 3 / 2, '\x80');
+    }
+    return stream;
+}
+
+class OutputSafetyTest : public ScratchFolderTest {
+  protected:
+    ToolRun Render(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "render");
+        return RunTool(args, dir_);
+    }
+
+    // Every file in the folder (through links) and its bytes.
+    std::map<std::string, std::string> Contents() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : Files()) {
+            contents[name] = Slurp(dir_ / name);
+        }
+        return contents;
+    }
+
+    // Opens the pipe `name` for writing once the program has opened it for
+    // reading, which it does once it catches signals; -1 if it never does.
+    int OpenOnceRead(const std::string& name, const StartedTool& run) const
+    {
+        const auto give_up = std::chrono::steady_clock::now() + PATIENCE;
+        while (std::chrono::steady_clock::now() < give_up && !run.Ended()) {
+            const int pipe = open((dir_ / name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (pipe >= 0 || errno != ENXIO) { // ENXIO: no reader yet
+                return pipe;
+            }
+            std::this_thread::sleep_for(POLL);
+        }
+        return -1;
+    }
+};
+
+TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
+{
+    fixtures::WriteVideo(dir_ / "clip.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, FRAMES, FrameColor);
+    std::filesystem::create_symlink("clip.nut", dir_ / "link.nut");
+    std::filesystem::create_hard_link(dir_ / "clip.nut", dir_ / "hard.nut");
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1001, FRAMES, WIDTH, HEIGHT, FrameColor);
+    std::filesystem::create_symlink("shot_1003.png", dir_ / "frame_link.png");
+    std::filesystem::create_hard_link(dir_ / "shot_1004.png", dir_ / "frame_hard.png");
+    std::filesystem::create_directory(dir_ / "sub");
+    const std::map<std::string, std::string> before = Contents();
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"clip.nut", "-o", "clip.nut"}, "--output clip.nut is the footage"},
+        {{"clip.nut", "-o", "./clip.nut"}, "--output ./clip.nut is clip.nut, the footage"},
+        {{"clip.nut", "-o", "sub/../clip.nut"},
+         "--output sub/../clip.nut is clip.nut, the footage"},
+        {{"clip.nut", "-o", "link.nut"}, "--output link.nut is clip.nut, the footage"},
+        {{"clip.nut", "-o", "hard.nut"}, "--output hard.nut is clip.nut, the footage"},
+        {{"link.nut", "-o", "clip.nut"}, "--output clip.nut is link.nut, the footage"},
+        {{"file:clip.nut", "-o", "clip.nut"}, "--output clip.nut is the footage"},
+        {{"clip.nut", "-o", "palette.png", "--colors", "hard.nut"},
+         "--colors hard.nut is clip.nut, the footage"},
+        {{SEQUENCE, "-o", "shot_1003.png"},
+         "--output shot_1003.png is an image of the footage shot_%04d.png"},
+        {{SEQUENCE, "-o", "frame_link.png"},
+         "--output frame_link.png is shot_1003.png, an image of the footage shot_%04d.png"},
+        {{SEQUENCE, "-o", "palette.png", "--colors", "frame_hard.png"},
+         "--colors frame_hard.png is shot_1004.png, an image of the footage shot_%04d.png"},
+        // An image past the frames rendered is still one of the sequence's.
+        {{SEQUENCE, "--frames", "2", "-o", "shot_1006.png"},
+         "--output shot_1006.png is an image of the footage shot_%04d.png"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Render(c.args);
+        const std::string what = c.args[0] + " ... " + c.message;
+        EXPECT_EQ(run.signal, 0) << what;
+        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
+        EXPECT_EQ(run.err, "chromastrander: " + std::string(c.message) + ": choose another name\n")
+            << what;
+        EXPECT_EQ(Contents(), before) << what;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.nut"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "frame_link.png"));
+}
+
+TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
+{
+    const mode_t modes[] = {0600, 0640, 0644, 0660, 0700, 0444};
+    for (const mode_t mode : modes) {
+        for (const char* name : {"palette.png", "palette.csv"}) {
+            WriteText(dir_ / name, EARLIER);
+            ASSERT_EQ(chmod((dir_ / name).c_str(), mode), 0);
+        }
+        const ToolRun run =
+            Render({"--frames", "2", "-o", "palette.png", "--colors", "palette.csv"});
+        ASSERT_EQ(run.exit_code, 0) << std::oct << mode << "\n" << run.err;
+        EXPECT_EQ(ReadPng(dir_ / "palette.png").width, 2) << std::oct << mode;
+        EXPECT_EQ(PermissionBits(dir_ / "palette.png"), mode) << std::oct << mode;
+        EXPECT_EQ(PermissionBits(dir_ / "palette.csv"), mode) << std::oct << mode;
+    }
+
+    // Through a symbolic link: the file it leads to keeps its bits.
+    std::filesystem::create_symlink("palette.png", dir_ / "link.png");
+    ASSERT_EQ(chmod((dir_ / "palette.png").c_str(), 0600), 0);
+    ASSERT_EQ(Render({"--frames", "3", "-o", "link.png"}).exit_code, 0);
+    EXPECT_EQ(ReadPng(dir_ / "palette.png").width, 3);
+    EXPECT_EQ(PermissionBits(dir_ / "palette.png"), 0600u);
+
+    // A new file gets the usual bits for the user's umask.
+    ASSERT_EQ(Render({"--frames", "2", "-o", "new.png"}).exit_code, 0);
+    EXPECT_EQ(PermissionBits(dir_ / "new.png"), 0666 & ~CurrentUmask());
+}
+
+// The footage is a pipe that the test writes a few frames into and holds
+// open, so the run cannot end before the signal arrives: the program reads
+// the frames, waits for more, and goes on only once the test closes it.
+TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
+{
+    const struct {
+        int signal;
+        const char* name;
+        int exit_code;
+    } cases[] = {{SIGHUP, "SIGHUP", 129}, {SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+    ASSERT_EQ(mkfifo((dir_ / "live.y4m").c_str(), 0644), 0);
+    WriteText(dir_ / "palette.png", EARLIER);
+    const std::set<std::string> before = Files();
+    const std::string frames = Y4mFrames(FRAMES);
+    for (const auto& c : cases) {
+        StartedTool started({"render", "live.y4m", "-o", "palette.png", "--colors", "palette.csv"},
+                            dir_);
+        const int pipe = OpenOnceRead("live.y4m", started);
+        ASSERT_GE(pipe, 0) << c.name << ": the program never opened its footage";
+        EXPECT_EQ(write(pipe, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
+        EXPECT_EQ(kill(started.pid(), c.signal), 0) << c.name;
+        close(pipe);
+        const ToolRun run = started.Wait();
+        EXPECT_EQ(run.signal, 0) << c.name;
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.err, "chromastrander: interrupted\n") << c.name;
+        EXPECT_EQ(Files(), before) << c.name;
+        EXPECT_EQ(Slurp(dir_ / "palette.png"), EARLIER) << c.name;
+    }
+}
+
+} // namespace
