@@ -4,6 +4,7 @@
 
 #include "ffmpeg_handles.h"
 #include "world.h"
+#include "zimg_converter.h"
 
 namespace tool {
 
@@ -31,6 +32,7 @@ class LayerConverter {
     Setup setup_;
     ScalerPtr scaler_;
     FramePtr converted_{av_frame_alloc()}; // the frame as ARGB or RGBA64, before the copy
+    ZimgConverter zimg_;                   // planar YUV, which is most video
 };
 
 } // namespace tool

@@ -1,0 +1,343 @@
+#include "zimg_converter.h"
+
+#include "tool_error.h"
+#include "yuv_reading.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace tool {
+
+namespace {
+
+constexpr size_t ZIMG_ALIGNMENT = 64; // zimg's rule with 512-bit instructions
+constexpr int PLANES = 3;
+constexpr int EIGHT_BITS = 8;
+constexpr int SIXTEEN_BITS = 16;
+#ifdef __SSE2__
+constexpr unsigned SSE_PIXELS = 16; // 8-bit samples in one SSE register
+#endif
+constexpr unsigned MAX_SUBSAMPLING = 2; // zimg's limit, log2: 4:1:0 and 4:1:1 still fit
+
+// Flags of pixel formats that are not plain planar YUV.
+constexpr uint64_t NOT_PLAIN_YUV = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
+                                   AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL |
+                                   AV_PIX_FMT_FLAG_BE | AV_PIX_FMT_FLAG_FLOAT |
+                                   AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_BAYER;
+
+// The matrices that libswscale knows too (it reads any other as BT.601),
+// as zimg names them; AVColorSpace and zimg share the numbering of H.273.
+bool IsSharedMatrix(int colorspace)
+{
+    switch (colorspace) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_BT2020_NCL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAligned(const void* pointer, ptrdiff_t stride)
+{
+    return reinterpret_cast<uintptr_t>(pointer) % ZIMG_ALIGNMENT == 0 && stride > 0 &&
+           static_cast<size_t>(stride) % ZIMG_ALIGNMENT == 0;
+}
+
+// Every component in a plane of its own, one whole sample per pixel step.
+bool IsPlainPlanar(const AVPixFmtDescriptor& descriptor)
+{
+    if ((descriptor.flags & NOT_PLAIN_YUV) != 0 ||
+        (descriptor.flags & AV_PIX_FMT_FLAG_PLANAR) == 0 || descriptor.nb_components != PLANES ||
+        descriptor.log2_chroma_w > MAX_SUBSAMPLING || descriptor.log2_chroma_h > MAX_SUBSAMPLING) {
+        return false;
+    }
+    const int depth = descriptor.comp[0].depth;
+    if (depth < EIGHT_BITS || depth > SIXTEEN_BITS) {
+        return false;
+    }
+    for (int i = 0; i < PLANES; ++i) {
+        const AVComponentDescriptor& component = descriptor.comp[i];
+        if (component.plane != i || component.shift != 0 || component.offset != 0 ||
+            component.depth != depth || component.step != (depth > EIGHT_BITS ? 2 : 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The frame's chroma siting; untagged, centred between the luma samples, as
+// libswscale reads it.
+zimg_chroma_location_e ChromaLocationOf(const AVFrame& frame)
+{
+    switch (frame.chroma_location) {
+    case AVCHROMA_LOC_LEFT:
+        return ZIMG_CHROMA_LEFT;
+    case AVCHROMA_LOC_TOPLEFT:
+        return ZIMG_CHROMA_TOP_LEFT;
+    case AVCHROMA_LOC_TOP:
+        return ZIMG_CHROMA_TOP;
+    case AVCHROMA_LOC_BOTTOMLEFT:
+        return ZIMG_CHROMA_BOTTOM_LEFT;
+    case AVCHROMA_LOC_BOTTOM:
+        return ZIMG_CHROMA_BOTTOM;
+    default:
+        return ZIMG_CHROMA_CENTER;
+    }
+}
+
+std::string ZimgFailure()
+{
+    char text[256] = {};
+    zimg_get_last_error(text, sizeof text);
+    return text;
+}
+
+// 0..1 to the host's 0..32768, rounded to nearest; out-of-gamut values clip.
+uint16_t FloatToHost16(float value)
+{
+    return static_cast<uint16_t>(std::clamp(value, 0.0f, 1.0f) * float{PF_MAX_CHAN16} + 0.5f);
+}
+
+void PackEightScalar(const std::array<const uint8_t*, PLANES>& planes, unsigned left,
+                     unsigned right, uint8_t* target)
+{
+    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel)) {
+        const PF_Pixel pixel{PF_MAX_CHAN8, planes[0][x], planes[1][x], planes[2][x]};
+        std::memcpy(target, &pixel, sizeof pixel);
+    }
+}
+
+void PackEight(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
+               uint8_t* target)
+{
+#ifdef __SSE2__
+    // Up to the first pixel on a 16-byte boundary one by one, then sixteen
+    // pixels a step: alpha and red, green and blue paired byte by byte, then
+    // the pairs paired into whole pixels. The layer is written past the
+    // caches, as the effect reads it only once the frames queued before it
+    // have gone through; reading it back into the caches first only to
+    // overwrite it would double the memory traffic.
+    unsigned x = left;
+    while (x < right && reinterpret_cast<uintptr_t>(target) % sizeof(__m128i) != 0) {
+        PackEightScalar(planes, x, x + 1, target);
+        ++x;
+        target += sizeof(PF_Pixel);
+    }
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(PF_MAX_CHAN8));
+    for (; x + SSE_PIXELS <= right; x += SSE_PIXELS, target += SSE_PIXELS * sizeof(PF_Pixel)) {
+        const auto load = [x](const uint8_t* plane) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
+        };
+        const __m128i red = load(planes[0]);
+        const __m128i green = load(planes[1]);
+        const __m128i blue = load(planes[2]);
+        const __m128i alpha_red_low = _mm_unpacklo_epi8(opaque, red);
+        const __m128i alpha_red_high = _mm_unpackhi_epi8(opaque, red);
+        const __m128i green_blue_low = _mm_unpacklo_epi8(green, blue);
+        const __m128i green_blue_high = _mm_unpackhi_epi8(green, blue);
+        auto* out = reinterpret_cast<__m128i*>(target);
+        _mm_stream_si128(out, _mm_unpacklo_epi16(alpha_red_low, green_blue_low));
+        _mm_stream_si128(out + 1, _mm_unpackhi_epi16(alpha_red_low, green_blue_low));
+        _mm_stream_si128(out + 2, _mm_unpacklo_epi16(alpha_red_high, green_blue_high));
+        _mm_stream_si128(out + 3, _mm_unpackhi_epi16(alpha_red_high, green_blue_high));
+    }
+    PackEightScalar(planes, x, right, target);
+#else
+    PackEightScalar(planes, left, right, target);
+#endif
+}
+
+void PackWidened(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
+                 uint8_t* target)
+{
+    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel16)) {
+        const PF_Pixel16 pixel{PF_MAX_CHAN16, host::Widen8To16(planes[0][x]),
+                               host::Widen8To16(planes[1][x]), host::Widen8To16(planes[2][x])};
+        std::memcpy(target, &pixel, sizeof pixel);
+    }
+}
+
+void PackFloat(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
+               uint8_t* target)
+{
+    const auto* red = reinterpret_cast<const float*>(planes[0]);
+    const auto* green = reinterpret_cast<const float*>(planes[1]);
+    const auto* blue = reinterpret_cast<const float*>(planes[2]);
+    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel16)) {
+        const PF_Pixel16 pixel{PF_MAX_CHAN16, FloatToHost16(red[x]), FloatToHost16(green[x]),
+                               FloatToHost16(blue[x])};
+        std::memcpy(target, &pixel, sizeof pixel);
+    }
+}
+
+} // namespace
+
+void ZimgConverter::AlignedDeleter::operator()(uint8_t* memory) const
+{
+    std::free(memory);
+}
+
+bool ZimgConverter::Takes(const AVFrame& frame)
+{
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (descriptor == nullptr || !IsPlainPlanar(*descriptor) || frame.width <= 0 ||
+        frame.height <= 0 || frame.width % (1 << descriptor->log2_chroma_w) != 0 ||
+        frame.height % (1 << descriptor->log2_chroma_h) != 0) {
+        return false;
+    }
+    if (!IsSharedMatrix(MatrixOf(frame))) {
+        return false;
+    }
+    for (int i = 0; i < PLANES; ++i) {
+        if (!IsAligned(frame.data[i], frame.linesize[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
+{
+    const Setup setup{
+        frame.width,
+        frame.height,
+        frame.format,
+        MatrixOf(frame),
+        IsFullRange(frame) ? 1 : 0,
+        ChromaLocationOf(frame),
+        layer.depth(),
+        layer.depth() == host::Depth::Sixteen &&
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format))->comp[0].depth >
+                EIGHT_BITS};
+    if (!graph_ || !(setup == setup_)) {
+        Build(setup);
+        setup_ = setup;
+    }
+    zimg_image_buffer_const source{};
+    source.version = ZIMG_API_VERSION;
+    zimg_image_buffer target{};
+    target.version = ZIMG_API_VERSION;
+    for (int i = 0; i < PLANES; ++i) {
+        source.plane[i] = {frame.data[i], frame.linesize[i], ZIMG_BUFFER_MAX};
+        target.plane[i] = {rows_.get() + i * plane_bytes_, plane_stride_, row_mask_};
+    }
+    layer_ = &layer;
+    const zimg_error_code_e err = zimg_filter_graph_process(
+        graph_.get(), &source, &target, scratch_.get(), nullptr, nullptr, PackRow, this);
+    layer_ = nullptr;
+#ifdef __SSE2__
+    _mm_sfence(); // the layer's streamed stores done before another thread reads it
+#endif
+    if (err != ZIMG_ERROR_SUCCESS) {
+        throw ToolError("cannot convert a frame to RGB: " + ZimgFailure());
+    }
+}
+
+void ZimgConverter::Build(const Setup& setup)
+{
+    const auto format = static_cast<AVPixelFormat>(setup.format);
+    const AVPixFmtDescriptor& descriptor = *av_pix_fmt_desc_get(format);
+    const int depth = descriptor.comp[0].depth;
+
+    zimg_image_format source;
+    zimg_image_format_default(&source, ZIMG_API_VERSION);
+    source.width = static_cast<unsigned>(setup.width);
+    source.height = static_cast<unsigned>(setup.height);
+    source.pixel_type = depth > EIGHT_BITS ? ZIMG_PIXEL_WORD : ZIMG_PIXEL_BYTE;
+    source.subsample_w = descriptor.log2_chroma_w;
+    source.subsample_h = descriptor.log2_chroma_h;
+    source.color_family = ZIMG_COLOR_YUV;
+    source.matrix_coefficients = static_cast<zimg_matrix_coefficients_e>(setup.matrix);
+    source.depth = static_cast<unsigned>(depth);
+    source.pixel_range = setup.full_range != 0 ? ZIMG_RANGE_FULL : ZIMG_RANGE_LIMITED;
+    source.chroma_location = static_cast<zimg_chroma_location_e>(setup.chroma_location);
+
+    zimg_image_format target = source;
+    target.pixel_type = setup.wide ? ZIMG_PIXEL_FLOAT : ZIMG_PIXEL_BYTE;
+    target.subsample_w = 0;
+    target.subsample_h = 0;
+    target.color_family = ZIMG_COLOR_RGB;
+    target.matrix_coefficients = ZIMG_MATRIX_RGB;
+    target.depth = setup.wide ? 32 : EIGHT_BITS;
+    target.pixel_range = ZIMG_RANGE_FULL;
+
+    zimg_graph_builder_params params;
+    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.resample_filter_uv = ZIMG_RESIZE_BILINEAR;
+    params.dither_type = ZIMG_DITHER_NONE;
+    params.cpu_type = ZIMG_CPU_AUTO_64B;
+
+    graph_.reset(zimg_filter_graph_build(&source, &target, &params));
+    if (!graph_) {
+        throw ToolError("cannot convert frames of pixel format " +
+                        std::string(av_get_pix_fmt_name(format)) + " to RGB: " + ZimgFailure());
+    }
+    size_t scratch_bytes = 0;
+    unsigned rows = 0;
+    if (zimg_filter_graph_get_tmp_size(graph_.get(), &scratch_bytes) != ZIMG_ERROR_SUCCESS ||
+        zimg_filter_graph_get_output_buffering(graph_.get(), &rows) != ZIMG_ERROR_SUCCESS) {
+        throw ToolError("cannot convert frames to RGB: " + ZimgFailure());
+    }
+    row_mask_ = zimg_select_buffer_mask(rows);
+    const size_t sample_bytes = setup.wide ? sizeof(float) : 1;
+    const size_t row_bytes = static_cast<size_t>(setup.width) * sample_bytes;
+    plane_stride_ =
+        static_cast<ptrdiff_t>((row_bytes + ZIMG_ALIGNMENT - 1) / ZIMG_ALIGNMENT * ZIMG_ALIGNMENT);
+    const size_t ring_rows =
+        row_mask_ == ZIMG_BUFFER_MAX ? static_cast<size_t>(setup.height) : size_t{row_mask_} + 1;
+    plane_bytes_ = static_cast<size_t>(plane_stride_) * ring_rows;
+    scratch_ = Allocate(scratch_bytes);
+    rows_ = Allocate(plane_bytes_ * PLANES);
+}
+
+ZimgConverter::AlignedBuffer ZimgConverter::Allocate(size_t bytes)
+{
+    const size_t rounded =
+        (std::max<size_t>(bytes, 1) + ZIMG_ALIGNMENT - 1) / ZIMG_ALIGNMENT * ZIMG_ALIGNMENT;
+    auto* memory = static_cast<uint8_t*>(std::aligned_alloc(ZIMG_ALIGNMENT, rounded));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return AlignedBuffer(memory);
+}
+
+int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned right)
+{
+    const auto& converter = *static_cast<const ZimgConverter*>(self);
+    const size_t ring_row = row & converter.row_mask_;
+    std::array<const uint8_t*, PLANES> planes{};
+    for (int i = 0; i < PLANES; ++i) {
+        planes[i] = converter.rows_.get() + i * converter.plane_bytes_ +
+                    ring_row * static_cast<size_t>(converter.plane_stride_);
+    }
+    host::World& layer = *converter.layer_;
+    uint8_t* target = layer.Row(static_cast<int32_t>(row)).data() +
+                      static_cast<size_t>(left) * host::PixelSize(layer.depth());
+    if (layer.depth() == host::Depth::Eight) {
+        PackEight(planes, left, right, target);
+    } else if (converter.setup_.wide) {
+        PackFloat(planes, left, right, target);
+    } else {
+        PackWidened(planes, left, right, target);
+    }
+    return 0;
+}
+
+} // namespace tool
