@@ -1,5 +1,6 @@
 #include "zimg_converter.h"
 
+#include "layer_packing.h"
 #include "tool_error.h"
 #include "yuv_reading.h"
 
@@ -13,10 +14,6 @@ extern "C" {
 #include <cstring>
 #include <new>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace tool {
 
 namespace {
@@ -25,9 +22,6 @@ constexpr size_t ZIMG_ALIGNMENT = 64; // zimg's rule with 512-bit instructions
 constexpr int PLANES = 3;
 constexpr int EIGHT_BITS = 8;
 constexpr int SIXTEEN_BITS = 16;
-#ifdef __SSE2__
-constexpr unsigned SSE_PIXELS = 16; // 8-bit samples in one SSE register
-#endif
 constexpr unsigned MAX_SUBSAMPLING = 2; // zimg's limit, log2: 4:1:0 and 4:1:1 still fit
 
 // Flags of pixel formats that are not plain planar YUV.
@@ -108,84 +102,6 @@ std::string ZimgFailure()
     return text;
 }
 
-// 0..1 to the host's 0..32768, rounded to nearest; out-of-gamut values clip.
-uint16_t FloatToHost16(float value)
-{
-    return static_cast<uint16_t>(std::clamp(value, 0.0f, 1.0f) * float{PF_MAX_CHAN16} + 0.5f);
-}
-
-void PackEightScalar(const std::array<const uint8_t*, PLANES>& planes, unsigned left,
-                     unsigned right, uint8_t* target)
-{
-    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel)) {
-        const PF_Pixel pixel{PF_MAX_CHAN8, planes[0][x], planes[1][x], planes[2][x]};
-        std::memcpy(target, &pixel, sizeof pixel);
-    }
-}
-
-void PackEight(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
-               uint8_t* target)
-{
-#ifdef __SSE2__
-    // Up to the first pixel on a 16-byte boundary one by one, then sixteen
-    // pixels a step: alpha and red, green and blue paired byte by byte, then
-    // the pairs paired into whole pixels. The layer is written past the
-    // caches, as the effect reads it only once the frames queued before it
-    // have gone through; reading it back into the caches first only to
-    // overwrite it would double the memory traffic.
-    unsigned x = left;
-    while (x < right && reinterpret_cast<uintptr_t>(target) % sizeof(__m128i) != 0) {
-        PackEightScalar(planes, x, x + 1, target);
-        ++x;
-        target += sizeof(PF_Pixel);
-    }
-    const __m128i opaque = _mm_set1_epi8(static_cast<char>(PF_MAX_CHAN8));
-    for (; x + SSE_PIXELS <= right; x += SSE_PIXELS, target += SSE_PIXELS * sizeof(PF_Pixel)) {
-        const auto load = [x](const uint8_t* plane) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane + x));
-        };
-        const __m128i red = load(planes[0]);
-        const __m128i green = load(planes[1]);
-        const __m128i blue = load(planes[2]);
-        const __m128i alpha_red_low = _mm_unpacklo_epi8(opaque, red);
-        const __m128i alpha_red_high = _mm_unpackhi_epi8(opaque, red);
-        const __m128i green_blue_low = _mm_unpacklo_epi8(green, blue);
-        const __m128i green_blue_high = _mm_unpackhi_epi8(green, blue);
-        auto* out = reinterpret_cast<__m128i*>(target);
-        _mm_stream_si128(out, _mm_unpacklo_epi16(alpha_red_low, green_blue_low));
-        _mm_stream_si128(out + 1, _mm_unpackhi_epi16(alpha_red_low, green_blue_low));
-        _mm_stream_si128(out + 2, _mm_unpacklo_epi16(alpha_red_high, green_blue_high));
-        _mm_stream_si128(out + 3, _mm_unpackhi_epi16(alpha_red_high, green_blue_high));
-    }
-    PackEightScalar(planes, x, right, target);
-#else
-    PackEightScalar(planes, left, right, target);
-#endif
-}
-
-void PackWidened(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
-                 uint8_t* target)
-{
-    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel16)) {
-        const PF_Pixel16 pixel{PF_MAX_CHAN16, host::Widen8To16(planes[0][x]),
-                               host::Widen8To16(planes[1][x]), host::Widen8To16(planes[2][x])};
-        std::memcpy(target, &pixel, sizeof pixel);
-    }
-}
-
-void PackFloat(const std::array<const uint8_t*, PLANES>& planes, unsigned left, unsigned right,
-               uint8_t* target)
-{
-    const auto* red = reinterpret_cast<const float*>(planes[0]);
-    const auto* green = reinterpret_cast<const float*>(planes[1]);
-    const auto* blue = reinterpret_cast<const float*>(planes[2]);
-    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel16)) {
-        const PF_Pixel16 pixel{PF_MAX_CHAN16, FloatToHost16(red[x]), FloatToHost16(green[x]),
-                               FloatToHost16(blue[x])};
-        std::memcpy(target, &pixel, sizeof pixel);
-    }
-}
-
 } // namespace
 
 void ZimgConverter::AlignedDeleter::operator()(uint8_t* memory) const
@@ -242,9 +158,7 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
     const zimg_error_code_e err = zimg_filter_graph_process(
         graph_.get(), &source, &target, scratch_.get(), nullptr, nullptr, PackRow, this);
     layer_ = nullptr;
-#ifdef __SSE2__
-    _mm_sfence(); // the layer's streamed stores done before another thread reads it
-#endif
+    FinishPacking();
     if (err != ZIMG_ERROR_SUCCESS) {
         throw ToolError("cannot convert a frame to RGB: " + ZimgFailure());
     }
@@ -322,7 +236,7 @@ int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned rig
 {
     const auto& converter = *static_cast<const ZimgConverter*>(self);
     const size_t ring_row = row & converter.row_mask_;
-    std::array<const uint8_t*, PLANES> planes{};
+    PlaneRows planes{};
     for (int i = 0; i < PLANES; ++i) {
         planes[i] = converter.rows_.get() + i * converter.plane_bytes_ +
                     ring_row * static_cast<size_t>(converter.plane_stride_);
