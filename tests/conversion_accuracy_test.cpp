@@ -56,8 +56,9 @@ constexpr std::array<std::array<double, 2>, FRAMES> CHROMA{{
 // A hash of the pixel and a channel: in no pattern a conversion could favour.
 int CodeAt(int64_t frame, int x, int y, int channel, int max_code)
 {
-    uint32_t h = static_cast<uint32_t>(frame * 73856093 ^ x * 19349663 ^ y * 83492791 ^
-                                       channel * 2654435761u);
+    const auto u = [](int64_t value) { return static_cast<uint32_t>(value); };
+    uint32_t h =
+        u(frame) * 73856093u ^ u(x) * 19349663u ^ u(y) * 83492791u ^ u(channel) * 2654435761u;
     h ^= h >> 13;
     h *= 0x5bd1e995;
     h ^= h >> 15;

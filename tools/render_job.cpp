@@ -144,44 +144,54 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
     return ColumnPlan::Spread(*options.columns, frames);
 }
 
+// Frames past the effect's table share its last column. `frames`: how many
+// are rendered, if known.
+std::string PastTheTable(std::optional<int64_t> frames)
+{
+    const std::string limit = std::to_string(MAX_COLUMNS);
+    return (frames ? "rendering " + FramesText(*frames) + ", more than the " + limit +
+                         " the effect keeps"
+                   : "the footage is longer than " + limit + " frames") +
+           ": frames from " + std::to_string(MAX_COLUMNS - 1) +
+           " on share the last column (--columns N spreads the whole footage over N columns)";
+}
+
+// Columns past the output's width are not shown. `count`: how many are
+// rendered, if known; `what`: "frames" or "columns".
+std::string PastTheSize(FrameSize size, std::optional<int64_t> count, const std::string& what)
+{
+    const std::string width = std::to_string(size.width);
+    return "--size " + size.Text() + " has room for " + width + " columns" +
+           (count ? ", fewer than the " + std::to_string(*count) + " " + what + " rendered" : "") +
+           ": " + what + " from " + width + " on are not shown (--columns " + width +
+           " fits the footage to its width)";
+}
+
 // Warns, once each, that the palette will not show every frame rendered:
-// before the first frame when the count is known, or else when the first
-// frame it cannot show is reached.
+// before the first frame when their number is known, or else on reaching
+// the first one it cannot show.
 class WidthWarnings {
   public:
     WidthWarnings(const RenderOptions& options, std::optional<int64_t> columns) : options_(options)
     {
         if (columns) {
-            Check(nullptr, *columns, true);
+            Check(nullptr, *columns, columns);
         }
     }
 
     // Before column `column` renders.
-    void BeforeColumn(ProgressBar& bar, int64_t column) { Check(&bar, column + 1, false); }
+    void BeforeColumn(ProgressBar& bar, int64_t column) { Check(&bar, column + 1, std::nullopt); }
 
   private:
-    void Check(ProgressBar* bar, int64_t columns, bool known)
+    void Check(ProgressBar* bar, int64_t columns, std::optional<int64_t> known)
     {
-        // --columns is at most the table's size; frames lent in turn may pass it.
-        const std::string what = options_.columns ? "columns" : "frames";
         if (!table_warned_ && columns > MAX_COLUMNS) {
-            table_warned_ = true;
-            Warn(bar, (known ? "rendering " + FramesText(columns) + ", more than the "
-                             : std::string("the footage is longer than ")) +
-                          std::to_string(MAX_COLUMNS) + (known ? " the effect keeps" : " frames") +
-                          ": frames from " + std::to_string(MAX_COLUMNS - 1) +
-                          " on share the last column (--columns N spreads the whole footage over "
-                          "N columns)");
+            table_warned_ = true; // --columns is never past the table
+            Warn(bar, PastTheTable(known));
         }
         if (!size_warned_ && options_.size && columns > options_.size->width) {
             size_warned_ = true;
-            const std::string width = std::to_string(options_.size->width);
-            Warn(bar, "--size " + options_.size->Text() + " has room for " + width + " columns" +
-                          (known ? ", fewer than the " + std::to_string(columns) + " " + what +
-                                       " rendered"
-                                 : "") +
-                          ": " + what + " from " + width + " on are not shown (--columns " + width +
-                          " fits the footage to its width)");
+            Warn(bar, PastTheSize(*options_.size, known, options_.columns ? "columns" : "frames"));
         }
     }
 
@@ -221,8 +231,9 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
         ThrowIfInterrupted();
         if (plan.FrameOf(column) != lent) {
             next = pipeline.Next();
-            if (!next) {
-                return column; // the footage ended early, as the pipeline marked
+            if (!next) { // the pipeline marks the last frame, so this is never reached
+                throw ToolError(info.name + " ended before frame " +
+                                std::to_string(plan.FrameOf(column)));
             }
             lent = next->frame;
             lent_last = next->last;
