@@ -36,7 +36,7 @@ class EffectInstance {
     void ReleaseOutput();
     // The About text, its carriage returns turned into line breaks.
     std::string About();
-    // Renders footage frame `frame` of footage at `rate`.
+    // Renders frame `frame` (time `frame` x step) of footage at `rate`.
     void Render(int64_t frame, FrameRate rate);
     // What a press of the "Flush Buffer" button tells the effect.
     void PressFlushBuffer();

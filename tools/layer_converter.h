@@ -1,5 +1,6 @@
 // Converts decoded frames, whatever their pixel format, size and colour
-// space, into the host's layer image at the layer's size and depth.
+// space, into the host's layer image at the layer's size and depth: planar
+// YUV through zimg, everything else through libswscale at full precision.
 #pragma once
 
 #include "ffmpeg_handles.h"

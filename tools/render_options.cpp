@@ -46,9 +46,7 @@ host::Depth ParseDepth(const std::string& text)
 int64_t ParseColumnCount(const std::string& text)
 {
     const std::string expected = "expected a whole number from 1 to " +
-                                 std::to_string(MAX_COLUMNS) +
-                                 ", the columns the "
-                                 "effect keeps";
+                                 std::to_string(MAX_COLUMNS) + ", the columns the effect keeps";
     int64_t columns = 0;
     try {
         columns = ParseWholeNumber(text, 1);

@@ -118,15 +118,35 @@ bool ZimgConverter::Takes(const AVFrame& frame)
         frame.height % (1 << descriptor->log2_chroma_h) != 0) {
         return false;
     }
-    if (!IsSharedMatrix(MatrixOf(frame))) {
-        return false;
-    }
+    return IsSharedMatrix(MatrixOf(frame));
+}
+
+const AVFrame& ZimgConverter::Aligned(const AVFrame& frame)
+{
+    bool aligned = true;
     for (int i = 0; i < PLANES; ++i) {
-        if (!IsAligned(frame.data[i], frame.linesize[i])) {
-            return false;
+        aligned = aligned && IsAligned(frame.data[i], frame.linesize[i]);
+    }
+    if (aligned) {
+        return frame;
+    }
+    if (!aligned_ || aligned_->width != frame.width || aligned_->height != frame.height ||
+        aligned_->format != frame.format) {
+        aligned_.reset(av_frame_alloc());
+        if (!aligned_) {
+            throw std::bad_alloc();
+        }
+        aligned_->width = frame.width;
+        aligned_->height = frame.height;
+        aligned_->format = frame.format;
+        if (av_frame_get_buffer(aligned_.get(), static_cast<int>(ZIMG_ALIGNMENT)) < 0) {
+            throw std::bad_alloc();
         }
     }
-    return true;
+    if (av_frame_copy(aligned_.get(), &frame) < 0) {
+        throw ToolError("cannot convert a frame to RGB: its planes cannot be copied");
+    }
+    return *aligned_;
 }
 
 void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
@@ -138,7 +158,6 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
         MatrixOf(frame),
         IsFullRange(frame) ? 1 : 0,
         ChromaLocationOf(frame),
-        layer.depth(),
         layer.depth() == host::Depth::Sixteen &&
             av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format))->comp[0].depth >
                 EIGHT_BITS};
@@ -146,12 +165,13 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
         Build(setup);
         setup_ = setup;
     }
+    const AVFrame& planes = Aligned(frame);
     zimg_image_buffer_const source{};
     source.version = ZIMG_API_VERSION;
     zimg_image_buffer target{};
     target.version = ZIMG_API_VERSION;
     for (int i = 0; i < PLANES; ++i) {
-        source.plane[i] = {frame.data[i], frame.linesize[i], ZIMG_BUFFER_MAX};
+        source.plane[i] = {planes.data[i], planes.linesize[i], ZIMG_BUFFER_MAX};
         target.plane[i] = {rows_.get() + i * plane_bytes_, plane_stride_, row_mask_};
     }
     layer_ = &layer;

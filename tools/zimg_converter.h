@@ -1,7 +1,8 @@
 // Converts planar YUV frames to the host's layer image with zimg: chroma
 // interpolated bilinearly, values rounded to nearest (no dithering), in
 // single-precision floating point throughout. It does what libswscale's
-// accurate mode does, at about a third of the cost.
+// accurate mode does, at a fraction of the cost and closer to the exact
+// values.
 #pragma once
 
 #include "ffmpeg_handles.h"
@@ -11,15 +12,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace tool {
 
 class ZimgConverter {
   public:
-    // Whether zimg takes `frame` as it is: planar YUV of native-endian
-    // integers, no alpha, in a matrix zimg and libswscale read alike, with
-    // planes aligned as zimg needs.
+    // Whether zimg takes `frame`: planar YUV of native-endian integers, no
+    // alpha, in a matrix that zimg and libswscale read alike.
     static bool Takes(const AVFrame& frame);
 
     // Converts `frame` (one that Takes) into `layer`, of the frame's size.
@@ -34,7 +33,6 @@ class ZimgConverter {
         int matrix = 0;
         int full_range = 0;
         int chroma_location = 0;
-        host::Depth depth = host::Depth::Eight;
         bool wide = false; // converted to float for 16-bit layers, else to 8 bits
         bool operator==(const Setup&) const = default;
     };
@@ -46,6 +44,9 @@ class ZimgConverter {
     };
     using AlignedBuffer = std::unique_ptr<uint8_t[], AlignedDeleter>;
 
+    // The frame itself when its planes are aligned as zimg needs them, or
+    // else a copy that is.
+    const AVFrame& Aligned(const AVFrame& frame);
     void Build(const Setup& setup);
     static AlignedBuffer Allocate(size_t bytes);
     // zimg's output callback: packs the converted rows [row] of R, G and B
@@ -60,6 +61,7 @@ class ZimgConverter {
     size_t plane_bytes_ = 0;       // bytes of one plane's ring in rows_
     unsigned row_mask_ = 0;        // ring index of row i: i & row_mask_
     host::World* layer_ = nullptr; // the layer being written, during Convert
+    FramePtr aligned_;             // the last frame that had to be copied
 };
 
 } // namespace tool
