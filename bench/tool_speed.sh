@@ -45,7 +45,10 @@ fastest() {
     for ((i = 0; i < runs; ++i)); do
         local start end
         start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
+        if ! "$@" >/dev/null 2>&1; then
+            echo "failed: $*" >&2
+            exit 1
+        fi
         end=$(date +%s%N)
         times+=($((end - start)))
     done
@@ -65,9 +68,10 @@ make_footage 3000 "$footage/long.mp4"
 
 echo "timing, fastest of $runs runs each:"
 decode=$(fastest ffmpeg -v error -i "$footage/hd.mp4" -f null -)
-report "8 bits" "$decode" "$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png")" 0.7
-report "16 bits" "$decode" \
-    "$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png" --depth 16)" 0.5
+eight=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png")
+report "8 bits" "$decode" "$eight" 0.7
+sixteen=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png" --depth 16)
+report "16 bits" "$decode" "$sixteen" 0.5
 decode_long=$(fastest ffmpeg -v error -i "$footage/long.mp4" -f null -)
-report "--columns 100" "$decode_long" \
-    "$(fastest "$tool" render "$footage/long.mp4" -o "$work/p.png" --columns 100)" 0.9
+spread=$(fastest "$tool" render "$footage/long.mp4" -o "$work/p.png" --columns 100)
+report "--columns 100" "$decode_long" "$spread" 0.9
