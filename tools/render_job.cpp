@@ -133,8 +133,8 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
     if (!options.columns) {
         return ColumnPlan::EveryFrame(options.frames);
     }
-    ProgressBar counting(std::nullopt);
-    counting.Note("counting the frames of " + footage.info().name);
+    ProgressBar counting(std::nullopt, "frames counted");
+    counting.Note("in " + footage.info().name);
     const int64_t count =
         footage.CountFrames([&counting](int64_t counted) { counting.Update(counted); });
     if (count <= options.start) {
@@ -319,7 +319,7 @@ void RunRender(const RenderOptions& options)
     const std::optional<int64_t> columns =
         options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
     WidthWarnings warnings(options, columns);
-    ProgressBar bar(columns);
+    ProgressBar bar(columns, options.columns ? "columns" : "frames");
     const int64_t rendered = PlayFootage(effect, *footage, plan, options, bar, warnings);
     bar.Note("writing " + options.output.string());
     const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr);
