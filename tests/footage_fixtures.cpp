@@ -4,10 +4,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -109,6 +111,7 @@ CodecPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPixelForm
     encoder->framerate = AVRational{video.rate_numerator, video.rate_denominator};
     encoder->bit_rate = 4'000'000;
     encoder->gop_size = 12;
+    encoder->max_b_frames = video.b_frames;
     if (global_header) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -132,6 +135,70 @@ void Encode(AVCodecContext* encoder, const AVFrame* frame, AVFormatContext* outp
         packet->stream_index = stream->index;
         Check(av_interleaved_write_frame(output, packet.get()), "write packet");
     }
+}
+
+// A frame of `format` whose samples `picture` gives.
+FramePtr YuvFrame(const YuvVideo& video, AVPixelFormat format, int64_t index,
+                  const YuvPicture& picture)
+{
+    FramePtr frame(av_frame_alloc());
+    frame->width = video.width;
+    frame->height = video.height;
+    frame->format = format;
+    Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
+    const AVPixFmtDescriptor& descriptor = *av_pix_fmt_desc_get(format);
+    const bool wide = descriptor.comp[0].depth > 8;
+    const auto put = [&](int plane, int x, int y, int value) {
+        uint8_t* row = frame->data[plane] + static_cast<ptrdiff_t>(y) * frame->linesize[plane];
+        if (wide) {
+            const auto sample = static_cast<uint16_t>(value);
+            std::memcpy(row + 2 * x, &sample, sizeof sample); // native order: the ...le formats
+        } else {
+            row[x] = static_cast<uint8_t>(value);
+        }
+    };
+    for (int y = 0; y < video.height; ++y) {
+        for (int x = 0; x < video.width; ++x) {
+            put(0, x, y, picture(index, x, y).y);
+        }
+    }
+    const int chroma_width = AV_CEIL_RSHIFT(video.width, descriptor.log2_chroma_w);
+    const int chroma_height = AV_CEIL_RSHIFT(video.height, descriptor.log2_chroma_h);
+    for (int y = 0; y < chroma_height; ++y) {
+        for (int x = 0; x < chroma_width; ++x) {
+            const Yuv c =
+                picture(index, x << descriptor.log2_chroma_w, y << descriptor.log2_chroma_h);
+            put(1, x, y, c.u);
+            put(2, x, y, c.v);
+        }
+    }
+    return frame;
+}
+
+// The muxer for the container that the path's extension names.
+OutputPtr AllocateOutput(const std::filesystem::path& path)
+{
+    AVFormatContext* raw_output = nullptr;
+    Check(avformat_alloc_output_context2(&raw_output, nullptr, nullptr, path.c_str()), "muxer");
+    return OutputPtr(raw_output);
+}
+
+bool WantsGlobalHeader(const AVFormatContext& output)
+{
+    return (output.oformat->flags & AVFMT_GLOBALHEADER) != 0;
+}
+
+// Adds the stream that `encoder` fills, opens the file and writes the header.
+AVStream* StartOutput(AVFormatContext* output, const AVCodecContext* encoder,
+                      const std::filesystem::path& path)
+{
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    Check(avcodec_parameters_from_context(stream->codecpar, encoder), "stream parameters");
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
+    Check(avformat_write_header(output, nullptr), "write header");
+    return stream;
 }
 
 } // namespace
@@ -170,27 +237,52 @@ void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t c
 void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture)
 {
-    AVFormatContext* raw_output = nullptr;
-    Check(avformat_alloc_output_context2(&raw_output, nullptr, nullptr, path.c_str()), "muxer");
-    OutputPtr output(raw_output);
+    OutputPtr output = AllocateOutput(path);
     const AVCodec* codec = avcodec_find_encoder_by_name(video.codec.c_str());
     if (codec == nullptr) {
         throw std::runtime_error("no encoder " + video.codec);
     }
     // The codec's first pixel format; RGB for codecs that take any (rawvideo).
     const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
-    CodecPtr encoder =
-        OpenEncoder(codec, video, format, (output->oformat->flags & AVFMT_GLOBALHEADER) != 0);
-    AVStream* stream = avformat_new_stream(output.get(), nullptr);
-    Check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "stream parameters");
-    stream->time_base = encoder->time_base;
-    stream->avg_frame_rate = encoder->framerate;
-    Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
-    Check(avformat_write_header(output.get(), nullptr), "write header");
+    CodecPtr encoder = OpenEncoder(codec, video, format, WantsGlobalHeader(*output));
+    AVStream* stream = StartOutput(output.get(), encoder.get(), path);
     ScalerPtr scaler;
     for (int64_t i = 0; i < count; ++i) {
         FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);
         frame->pts = i;
+        Encode(encoder.get(), frame.get(), output.get(), stream);
+    }
+    Encode(encoder.get(), nullptr, output.get(), stream);
+    Check(av_write_trailer(output.get()), "write trailer");
+}
+
+void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int64_t count,
+                   const YuvPicture& picture)
+{
+    const AVPixelFormat format = av_get_pix_fmt(video.pixel_format.c_str());
+    if (format == AV_PIX_FMT_NONE) {
+        throw std::runtime_error("no pixel format " + video.pixel_format);
+    }
+    OutputPtr output = AllocateOutput(path);
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
+    CodecPtr encoder(avcodec_alloc_context3(codec));
+    encoder->width = video.width;
+    encoder->height = video.height;
+    encoder->pix_fmt = format;
+    encoder->time_base = AVRational{1, 25};
+    encoder->framerate = AVRational{25, 1};
+    encoder->colorspace = static_cast<AVColorSpace>(video.matrix);
+    encoder->color_range = video.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (WantsGlobalHeader(*output)) {
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    Check(avcodec_open2(encoder.get(), codec, nullptr), "open FFV1 encoder");
+    AVStream* stream = StartOutput(output.get(), encoder.get(), path);
+    for (int64_t i = 0; i < count; ++i) {
+        FramePtr frame = YuvFrame(video, format, i, picture);
+        frame->pts = i;
+        frame->colorspace = encoder->colorspace;
+        frame->color_range = encoder->color_range;
         Encode(encoder.get(), frame.get(), output.get(), stream);
     }
     Encode(encoder.get(), nullptr, output.get(), stream);

@@ -40,12 +40,37 @@ struct VideoFormat {
     int rate_denominator;
     int width;
     int height;
+    int b_frames = 0; // at most this many B-frames in a row, for codecs that have them
 };
 
 // `count` frames encoded with the format's codec into the container that the
 // path's extension names.
 void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture);
+
+// Planar YUV footage, stored losslessly (FFV1), so that its samples are
+// known exactly.
+struct YuvVideo {
+    std::string pixel_format; // FFmpeg's name: "yuv420p", "yuvj420p", "yuv420p10le"...
+    int width;
+    int height;
+    int matrix;      // the colour matrix tag, as FFmpeg numbers it (2: untagged)
+    bool full_range; // tagged as full range
+};
+
+struct Yuv {
+    int y;
+    int u;
+    int v;
+};
+
+// The samples at pixel (x, y) of frame `frame`; the chroma of each block of
+// subsampled pixels is its top-left pixel's.
+using YuvPicture = std::function<Yuv(int64_t frame, int x, int y)>;
+
+// `count` frames into the container that the path's extension names.
+void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int64_t count,
+                   const YuvPicture& picture);
 
 // A PNG read back: RGBA, each channel as stored (0..255 or 0..65535).
 struct Image {

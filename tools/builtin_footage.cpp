@@ -122,18 +122,33 @@ BuiltinFootage::BuiltinFootage(std::optional<FrameRate> rate)
     info_.frame_count = FRAME_COUNT;
 }
 
-bool BuiltinFootage::Advance()
+int64_t BuiltinFootage::CountFrames(const std::function<void(int64_t)>& /*progress*/)
 {
-    if (frame_ + 1 >= FRAME_COUNT) {
+    return FRAME_COUNT;
+}
+
+bool BuiltinFootage::MoveTo(int64_t index, const std::stop_token& stop)
+{
+    if (index >= FRAME_COUNT || stop.stop_requested()) {
         return false;
     }
-    ++frame_;
+    frame_ = index;
     return true;
 }
 
-void BuiltinFootage::WriteCurrent(host::World& layer)
+int64_t BuiltinFootage::FramesSeen() const
 {
-    const Look look = LookOf(frame_);
+    return FRAME_COUNT;
+}
+
+DecodedFrame BuiltinFootage::TakeCurrent()
+{
+    return {frame_, {WIDTH, HEIGHT}, nullptr};
+}
+
+void BuiltinFootage::Write(const DecodedFrame& frame, host::World& layer)
+{
+    const Look look = LookOf(frame.index);
     for (int32_t y = 0; y < HEIGHT; ++y) {
         for (int32_t x = 0; x < WIDTH; ++x) {
             const Rgb c = PixelOf(look, x, y);

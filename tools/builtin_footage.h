@@ -15,8 +15,11 @@ class BuiltinFootage final : public Footage {
     explicit BuiltinFootage(std::optional<FrameRate> rate);
 
     const FootageInfo& info() const override { return info_; }
-    bool Advance() override;
-    void WriteCurrent(host::World& layer) override;
+    int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
+    bool MoveTo(int64_t index, const std::stop_token& stop) override;
+    int64_t FramesSeen() const override;
+    DecodedFrame TakeCurrent() override;
+    void Write(const DecodedFrame& frame, host::World& layer) override;
 
   private:
     FootageInfo info_;

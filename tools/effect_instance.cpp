@@ -1,5 +1,6 @@
 #include "effect_instance.h"
 
+#include "plugin_ids.h"
 #include "tool_error.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 namespace tool {
 
 namespace {
-
-constexpr PF_ParamIndex FLUSH_BUFFER_INDEX = 2; // the "Flush Buffer" button
 
 host::PluginModule Load(const std::filesystem::path& module)
 {
@@ -80,6 +79,31 @@ void EffectInstance::ParamsSetup()
     Check(host_.ParamsSetup(), "parameter setup");
 }
 
+void EffectInstance::SetMode(int32_t mode)
+{
+    host_.SetMode(mode);
+}
+
+std::optional<host::World> EffectInstance::Lend(host::World layer)
+{
+    std::optional<host::World> previous;
+    if (host::World* lent = host_.layer()) {
+        previous.emplace(std::move(*lent));
+    }
+    host_.SetLayer(std::move(layer));
+    return previous;
+}
+
+void EffectInstance::SetOutput(FrameSize size, host::Depth depth)
+{
+    host_.SetOutput(host::World(size.width, size.height, depth));
+}
+
+void EffectInstance::ReleaseOutput()
+{
+    host_.SetOutput(host::World(0, 0, host_.output().depth()));
+}
+
 std::string EffectInstance::About()
 {
     Check(host_.About(), "the About command");
@@ -97,7 +121,7 @@ void EffectInstance::Render(int64_t frame, FrameRate rate)
 
 void EffectInstance::PressFlushBuffer()
 {
-    Check(host_.UserChangedParam(FLUSH_BUFFER_INDEX), "the Flush Buffer command");
+    Check(host_.UserChangedParam(PARAM_FLUSH_BUFFER), "the Flush Buffer command");
 }
 
 bool EffectInstance::DeepColorAware()
@@ -119,7 +143,7 @@ std::string EffectInstance::VersionText()
 std::string EffectInstance::ParameterList() const
 {
     std::string list;
-    PF_ParamIndex index = 1; // 0 is the layer the effect is applied to
+    PF_ParamIndex index = PARAM_FOOTAGE_LAYER; // the first one declared
     for (const PF_ParamDef& param : host_.declared_params()) {
         char line[160];
         std::snprintf(line, sizeof line, "  %d  %-14s %s\n", index++, param.name,

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "frame_rate.h"
+#include "frame_size.h"
 #include "host.h"
 #include "plugin_module.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tool {
@@ -19,13 +21,22 @@ class EffectInstance {
     explicit EffectInstance(const std::filesystem::path& module);
 
     const std::filesystem::path& path() const { return path_; }
-    host::Host& host() { return host_; }
 
     void GlobalSetup();
     void ParamsSetup();
+    // Sets the "Mode" popup (MODE_COLOR or MODE_LUMINANCE).
+    void SetMode(int32_t mode);
+    // Lends `layer` as the "Footage Layer" from now on, and gives back the
+    // layer lent before it, if any.
+    std::optional<host::World> Lend(host::World layer);
+    // The world that the next renders draw into.
+    void SetOutput(FrameSize size, host::Depth depth);
+    const host::World& output() { return host_.output(); }
+    // Lets the output's memory go.
+    void ReleaseOutput();
     // The About text, its carriage returns turned into line breaks.
     std::string About();
-    // Renders footage frame `frame` of footage at `rate`.
+    // Renders frame `frame` (time `frame` x step) of footage at `rate`.
     void Render(int64_t frame, FrameRate rate);
     // What a press of the "Flush Buffer" button tells the effect.
     void PressFlushBuffer();

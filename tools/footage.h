@@ -1,12 +1,17 @@
-// Footage played through the effect, one frame at a time, in order.
+// Footage played through the effect. Frames are decoded on one thread, in
+// order, and taken out one by one; each is then written into a layer on
+// another thread, in the same order, while the next ones decode.
 #pragma once
 
+#include "ffmpeg_handles.h"
 #include "frame_rate.h"
 #include "frame_size.h"
 #include "world.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace tool {
@@ -20,17 +25,37 @@ struct FootageInfo {
     std::optional<int64_t> frame_count; // as the footage declares it; may be an estimate
 };
 
+// A frame taken out of the footage, to be written into a layer.
+struct DecodedFrame {
+    int64_t index = 0; // the footage's frame number, from 0
+    FrameSize size;    // which may change from frame to frame
+    FramePtr picture;  // as decoded; none for footage made in code
+};
+
 class Footage {
   public:
     virtual ~Footage() = default;
 
     virtual const FootageInfo& info() const = 0;
-    // Moves on to the next frame; false once there is none.
-    virtual bool Advance() = 0;
-    // The current frame's size, which may change from frame to frame.
-    virtual FrameSize CurrentSize() const { return {info().width, info().height}; }
-    // Writes the current frame into `layer` (of CurrentSize) at the layer's depth.
-    virtual void WriteCurrent(host::World& layer) = 0;
+    // The exact number of frames: counted, where the footage does not know
+    // it for sure, in a pass over the file that decodes nothing, calling
+    // `progress` with the count so far now and then.
+    virtual int64_t CountFrames(const std::function<void(int64_t)>& progress) = 0;
+
+    // Decoding thread: makes frame `index` the current one, decoding the
+    // frames before it or, where that is cheaper, seeking past them. Each
+    // call asks for a later frame than the last. False once the footage ends
+    // before that frame, or once `stop` is requested.
+    virtual bool MoveTo(int64_t index, const std::stop_token& stop) = 0;
+    // Decoding thread: how many frames the footage was seen to have when a
+    // MoveTo found its end.
+    virtual int64_t FramesSeen() const = 0;
+    // Decoding thread: the current frame, taken out.
+    virtual DecodedFrame TakeCurrent() = 0;
+
+    // Converting thread: writes `frame` into `layer`, of the frame's size, at
+    // the layer's depth. Frames come in the order they were taken.
+    virtual void Write(const DecodedFrame& frame, host::World& layer) = 0;
 };
 
 } // namespace tool

@@ -1,6 +1,7 @@
 #include "layer_converter.h"
 
 #include "tool_error.h"
+#include "yuv_reading.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -28,20 +29,11 @@ constexpr int EIGHT_BITS = 8;
 // is the picture itself, not the converter's shortcuts.
 constexpr int SCALER_FLAGS = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 constexpr int SCALER_THREADS = 0; // one slice per core
-constexpr int HD_HEIGHT = 720;    // untagged video this tall or taller is taken as BT.709
 
 // 0..65535 to the host's 0..32768, rounded to nearest.
 uint16_t ToHost16(uint16_t value)
 {
     return static_cast<uint16_t>((value * uint32_t{PF_MAX_CHAN16} + 65535 / 2) / 65535);
-}
-
-int ColorspaceOf(const AVFrame& frame)
-{
-    if (frame.colorspace != AVCOL_SPC_UNSPECIFIED && frame.colorspace != AVCOL_SPC_RESERVED) {
-        return frame.colorspace; // SWS_CS_* share AVColorSpace's numbering
-    }
-    return frame.height >= HD_HEIGHT ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
 }
 
 // Neither RGB nor grey: a picture whose matrix and range the scaler must know.
@@ -113,11 +105,15 @@ void RescaleRows(const AVFrame& rgba, host::World& layer)
 
 void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
 {
+    if (ZimgConverter::Takes(frame)) {
+        zimg_.Convert(frame, layer);
+        return;
+    }
     const Setup setup{frame.width,
                       frame.height,
                       frame.format,
-                      ColorspaceOf(frame),
-                      frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0,
+                      MatrixOf(frame), // SWS_CS_* share AVColorSpace's numbering
+                      IsFullRange(frame) ? 1 : 0,
                       layer.width(),
                       layer.height(),
                       ConvertedFormat(static_cast<AVPixelFormat>(frame.format), layer.depth())};

@@ -1,9 +1,11 @@
 // Converts decoded frames, whatever their pixel format, size and colour
-// space, into the host's layer image at the layer's size and depth.
+// space, into the host's layer image at the layer's size and depth: planar
+// YUV through zimg, everything else through libswscale at full precision.
 #pragma once
 
 #include "ffmpeg_handles.h"
 #include "world.h"
+#include "zimg_converter.h"
 
 namespace tool {
 
@@ -31,6 +33,7 @@ class LayerConverter {
     Setup setup_;
     ScalerPtr scaler_;
     FramePtr converted_{av_frame_alloc()}; // the frame as ARGB or RGBA64, before the copy
+    ZimgConverter zimg_;                   // planar YUV, which is most video
 };
 
 } // namespace tool

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tool {
 
@@ -49,8 +50,9 @@ std::string Bar(int64_t done, int64_t total, int width)
 
 } // namespace
 
-ProgressBar::ProgressBar(std::optional<int64_t> total)
-    : shown_(isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now())
+ProgressBar::ProgressBar(std::optional<int64_t> total, std::string unit)
+    : shown_(isatty(STDERR_FILENO) == 1), total_(total), unit_(std::move(unit)),
+      start_(Clock::now())
 {
 }
 
@@ -64,14 +66,15 @@ std::string ProgressBar::Line(int64_t done) const
     const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
     const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
     char speed[32];
-    std::snprintf(speed, sizeof speed, "%.1f fps", rate);
+    std::snprintf(speed, sizeof speed, unit_ == "frames" ? "%.1f fps" : "%.1f a second", rate);
     // A count that outruns the footage's declared length has no total.
     const bool known = total_ && *total_ >= done;
     const std::string note = note_.empty() ? "" : "  " + note_;
     if (!known) {
-        return std::to_string(done) + " frames  " + speed + "  " + Duration(elapsed) + note;
+        return std::to_string(done) + " " + unit_ + "  " + speed + "  " + Duration(elapsed) + note;
     }
-    std::string text = std::to_string(done) + "/" + std::to_string(*total_) + " frames  " + speed;
+    std::string text =
+        std::to_string(done) + "/" + std::to_string(*total_) + " " + unit_ + "  " + speed;
     if (finished_) {
         text += "  in " + Duration(elapsed);
     } else if (rate > 0.0 && note_.empty()) {

@@ -1,5 +1,5 @@
-// A one-line progress bar on standard error: frames done of the total, frames
-// per second and the time left. It shows only when standard error is a
+// A one-line progress bar on standard error: frames (or other units) done of
+// the total, how many a second and the time left. It shows only when standard error is a
 // terminal; otherwise every call does nothing.
 #pragma once
 
@@ -12,8 +12,8 @@ namespace tool {
 
 class ProgressBar {
   public:
-    // `total` frames expected, if known.
-    explicit ProgressBar(std::optional<int64_t> total);
+    // `total` frames expected, if known; or other units, such as "columns".
+    explicit ProgressBar(std::optional<int64_t> total, std::string unit = "frames");
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -35,6 +35,7 @@ class ProgressBar {
     bool shown_;
     bool drawn_ = false;
     std::optional<int64_t> total_;
+    std::string unit_;
     int64_t done_ = 0;
     std::string note_;
     bool finished_ = false;

@@ -1,7 +1,9 @@
 #include "render_job.h"
 
 #include "builtin_footage.h"
+#include "column_plan.h"
 #include "effect_instance.h"
+#include "frame_pipeline.h"
 #include "interrupt.h"
 #include "output_file.h"
 #include "output_guard.h"
@@ -21,10 +23,8 @@ namespace tool {
 
 namespace {
 
-// The effect keeps one colour for each frame from 0 to 30000; later frames
-// all land on the last.
-constexpr int64_t TABLE_FRAMES = 30001;
 constexpr int32_t MIN_DEFAULT_HEIGHT = 64;
+constexpr int32_t MAX_DEFAULT_HEIGHT = 1080;
 
 std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
 {
@@ -34,15 +34,15 @@ std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
     return std::make_unique<VideoFootage>(options.footage, options.rate);
 }
 
-// --size, or one column per frame rendered (at most one per table entry) by
-// a quarter of that, but no less than 64 rows.
-FrameSize OutputSize(const RenderOptions& options, int64_t frames)
+// --size, or one column per column rendered (at most one per table entry) by
+// a quarter of that, but no less than 64 rows and no more than 1080.
+FrameSize OutputSize(const RenderOptions& options, int64_t columns)
 {
     if (options.size) {
         return *options.size;
     }
-    const auto width = static_cast<int32_t>(std::min(frames, TABLE_FRAMES));
-    return {width, std::max(width / 4, MIN_DEFAULT_HEIGHT)};
+    const auto width = static_cast<int32_t>(std::min(columns, MAX_COLUMNS));
+    return {width, std::clamp(width / 4, MIN_DEFAULT_HEIGHT, MAX_DEFAULT_HEIGHT)};
 }
 
 std::optional<int64_t> ExpectedFrames(const FootageInfo& info, const RenderOptions& options)
@@ -62,6 +62,11 @@ std::string FramesText(int64_t count)
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
 
+std::string ColumnsText(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " column" : " columns");
+}
+
 std::string DepthText(host::Depth depth)
 {
     return depth == host::Depth::Eight ? "8 bits per channel" : "16 bits per channel";
@@ -75,7 +80,7 @@ void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
                         " does not take 16 bits per channel; render with --depth 8");
     }
     effect.ParamsSetup();
-    effect.host().SetMode(static_cast<int32_t>(options.mode));
+    effect.SetMode(static_cast<int32_t>(options.mode));
 }
 
 void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
@@ -100,84 +105,159 @@ std::string NoFramesLeft(const Footage& footage, int64_t frames, int64_t start)
            std::to_string(start);
 }
 
-void SkipStart(Footage& footage, int64_t start)
+std::string NoFrames(const Footage& footage, int64_t frames, const RenderOptions& options)
 {
-    for (int64_t skipped = 0; skipped < start; ++skipped) {
-        ThrowIfInterrupted();
-        if (!footage.Advance()) {
-            throw ToolError(NoFramesLeft(footage, skipped, start));
+    return options.start > 0 ? NoFramesLeft(footage, frames, options.start)
+                             : footage.info().name + " has no frames";
+}
+
+// The columns and the frames lent to them. --columns spreads them over the
+// frames the footage has after --start (and within --frames), which are
+// counted first.
+ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
+{
+    if (!options.columns) {
+        return ColumnPlan::EveryFrame(options.frames);
+    }
+    ProgressBar counting(std::nullopt, "frames counted");
+    counting.Note("in " + footage.info().name);
+    const int64_t count =
+        footage.CountFrames([&counting](int64_t counted) { counting.Update(counted); });
+    if (count <= options.start) {
+        throw ToolError(NoFrames(footage, count, options));
+    }
+    const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    return ColumnPlan::Spread(*options.columns, frames);
+}
+
+// Frames past the effect's table share its last column. `frames`: how many
+// are rendered, if known.
+std::string PastTheTable(std::optional<int64_t> frames)
+{
+    const std::string limit = std::to_string(MAX_COLUMNS);
+    return (frames ? "rendering " + FramesText(*frames) + ", more than the " + limit +
+                         " the effect keeps"
+                   : "the footage is longer than " + limit + " frames") +
+           ": frames from " + std::to_string(MAX_COLUMNS - 1) +
+           " on share the last column (--columns N spreads the whole footage over N columns)";
+}
+
+// Columns past the output's width are not shown. `count`: how many are
+// rendered, if known; `what`: "frames" or "columns".
+std::string PastTheSize(FrameSize size, std::optional<int64_t> count, const std::string& what)
+{
+    const std::string width = std::to_string(size.width);
+    return "--size " + size.Text() + " has room for " + width + " columns" +
+           (count ? ", fewer than the " + std::to_string(*count) + " " + what + " rendered" : "") +
+           ": " + what + " from " + width + " on are not shown (--columns " + width +
+           " fits the footage to its width)";
+}
+
+// Warns, once each, that the palette will not show every frame rendered:
+// before the first frame when their number is known, or else on reaching
+// the first one it cannot show.
+class WidthWarnings {
+  public:
+    WidthWarnings(const RenderOptions& options, std::optional<int64_t> columns) : options_(options)
+    {
+        if (columns) {
+            Check(nullptr, *columns, columns);
         }
     }
-}
 
-// Lends the current frame as the layer at its own size, so that footage whose
-// frames change size is averaged as it is rather than scaled to one size.
-void LendCurrentFrame(host::Host& host, Footage& footage, host::Depth depth)
-{
-    const FrameSize size = footage.CurrentSize();
-    const host::World* layer = host.layer();
-    if (layer == nullptr || layer->width() != size.width || layer->height() != size.height ||
-        layer->depth() != depth) {
-        host.SetLayer(host::World(size.width, size.height, depth));
+    // Before column `column` renders.
+    void BeforeColumn(ProgressBar& bar, int64_t column) { Check(&bar, column + 1, std::nullopt); }
+
+  private:
+    void Check(ProgressBar* bar, int64_t columns, std::optional<int64_t> known)
+    {
+        if (!table_warned_ && columns > MAX_COLUMNS) {
+            table_warned_ = true; // --columns is never past the table
+            Warn(bar, PastTheTable(known));
+        }
+        if (!size_warned_ && options_.size && columns > options_.size->width) {
+            size_warned_ = true;
+            Warn(bar, PastTheSize(*options_.size, known, options_.columns ? "columns" : "frames"));
+        }
     }
-    footage.WriteCurrent(*host.layer());
+
+    const RenderOptions& options_;
+    bool table_warned_ = false;
+    bool size_warned_ = false;
+};
+
+// Hands `layer` to the effect and the layer it replaces back to the pipeline.
+void Lend(EffectInstance& effect, FramePipeline& pipeline, host::World layer)
+{
+    if (std::optional<host::World> previous = effect.Lend(std::move(layer))) {
+        pipeline.Recycle(std::move(*previous));
+    }
 }
 
-// Plays the footage through the effect, one render command per frame, and
-// returns how many frames were rendered. The last frame renders into the
-// full-sized output. The frames before it render into a one-pixel output:
-// the effect keeps its palette in its own frame table, not in the output, and
-// only the last output is written, while drawing the whole palette for every
-// frame would cost width x height per frame (hours, for long footage).
-int64_t PlayFootage(EffectInstance& effect, Footage& footage, const RenderOptions& options,
-                    ProgressBar& bar)
+// Plays the footage through the effect, one render command per column, and
+// returns how many columns were rendered. The last column renders into the
+// full-sized output. The columns before it render into a one-pixel output:
+// the effect keeps its palette in its own frame table, not in the output,
+// and only the last output is written, while drawing the whole palette for
+// every frame would cost width x height per frame (hours, for long footage).
+int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& plan,
+                    const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
+    FramePipeline pipeline(footage, plan, options.start, options.depth);
+    std::optional<FramePipeline::Layer> next = pipeline.Next();
+    if (!next) {
+        throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
+    }
+    effect.SetOutput({1, 1}, options.depth);
+    int64_t lent = next->frame;
+    bool lent_last = next->last;
+    Lend(effect, pipeline, std::move(next->world));
     const FootageInfo& info = footage.info();
-    if (!footage.Advance()) {
-        throw ToolError(options.start > 0 ? NoFramesLeft(footage, options.start, options.start)
-                                          : info.name + " has no frames");
-    }
-    host::Host& host = effect.host();
-    host.SetOutput(host::World(1, 1, options.depth));
-    for (int64_t frame = 0;; ++frame) {
+    for (int64_t column = 0;; ++column) {
         ThrowIfInterrupted();
-        LendCurrentFrame(host, footage, options.depth);
-        const bool last = (options.frames && frame + 1 >= *options.frames) || !footage.Advance();
-        if (options.flush_at == frame) {
+        if (plan.FrameOf(column) != lent) {
+            next = pipeline.Next();
+            if (!next) { // the pipeline marks the last frame, so this is never reached
+                throw ToolError(info.name + " ended before frame " +
+                                std::to_string(plan.FrameOf(column)));
+            }
+            lent = next->frame;
+            lent_last = next->last;
+            Lend(effect, pipeline, std::move(next->world));
+        }
+        const bool last = (plan.columns() && column + 1 >= *plan.columns()) ||
+                          (lent_last && plan.FrameOf(column + 1) != lent);
+        if (options.flush_at == column) {
             bar.Clear(); // the effect confirms the flush on standard error
             effect.PressFlushBuffer();
         }
-        if (frame == TABLE_FRAMES) {
-            Warn(&bar, "the footage is longer than " + std::to_string(TABLE_FRAMES) +
-                           " frames: frames from " + std::to_string(TABLE_FRAMES - 1) +
-                           " on share the last column");
-        }
+        warnings.BeforeColumn(bar, column);
         if (last) {
-            const FrameSize size = OutputSize(options, frame + 1);
-            host.SetOutput(host::World(size.width, size.height, options.depth));
+            const FrameSize size = OutputSize(options, column + 1);
+            effect.SetOutput(size, options.depth);
             bar.Note("drawing the " + size.Text() + " palette");
         }
-        effect.Render(frame, info.rate);
-        bar.Update(frame + 1);
+        effect.Render(column, info.rate);
+        bar.Update(column + 1);
         if (last) {
-            return frame + 1;
+            return column + 1;
         }
     }
 }
 
-// Writes the CSV and the PNG of the host's output, letting the output go once
-// the PNG's picture is made, so the two are not held alongside the encoder's
-// buffers. Returns the output's size.
-FrameSize WriteOutputs(host::Host& host, int64_t rendered, OutputFile& png, OutputFile* csv)
+// Writes the CSV and the PNG of the effect's output, letting the output go
+// once the PNG's picture is made, so the two are not held alongside the
+// encoder's buffers. Returns the output's size.
+FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png, OutputFile* csv)
 {
-    const host::World& output = host.output();
+    const host::World& output = effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
-        const std::string text = PaletteCsv(output, std::min(rendered, TABLE_FRAMES));
+        const std::string text = PaletteCsv(output, std::min(rendered, MAX_COLUMNS));
         csv->Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     }
     const FramePtr picture = PngPictureOf(output);
-    host.SetOutput(host::World(0, 0, output.depth()));
+    effect.ReleaseOutput();
     png.Write(EncodePng(*picture));
     ThrowIfInterrupted();
     png.Commit();
@@ -185,6 +265,22 @@ FrameSize WriteOutputs(host::Host& host, int64_t rendered, OutputFile& png, Outp
         csv->Commit();
     }
     return size;
+}
+
+void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,
+               int64_t rendered)
+{
+    if (options.columns && rendered < *plan.columns()) {
+        Warn(nullptr, footage.info().name +
+                          " ended before the frames counted in it: the palette "
+                          "has " +
+                          ColumnsText(rendered) + ", not " + ColumnsText(*plan.columns()));
+    }
+    if (options.flush_at && *options.flush_at >= rendered) {
+        Warn(nullptr, "--flush-at " + std::to_string(*options.flush_at) +
+                          " is past the last frame rendered (" + std::to_string(rendered - 1) +
+                          "): Flush Buffer was not pressed");
+    }
 }
 
 } // namespace
@@ -205,19 +301,21 @@ void RunRender(const RenderOptions& options)
         Describe(effect, footage->info(), options);
     }
 
-    SkipStart(*footage, options.start);
-    ProgressBar bar(ExpectedFrames(footage->info(), options));
-    const int64_t rendered = PlayFootage(effect, *footage, options, bar);
+    const ColumnPlan plan = PlanColumns(*footage, options);
+    const std::optional<int64_t> columns =
+        options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
+    WidthWarnings warnings(options, columns);
+    ProgressBar bar(columns, options.columns ? "columns" : "frames");
+    const int64_t rendered = PlayFootage(effect, *footage, plan, options, bar, warnings);
     bar.Note("writing " + options.output.string());
-    const FrameSize size = WriteOutputs(effect.host(), rendered, png, csv ? &*csv : nullptr);
+    const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr);
     bar.Finish(rendered);
-    if (options.flush_at && *options.flush_at >= rendered) {
-        Warn(nullptr, "--flush-at " + std::to_string(*options.flush_at) +
-                          " is past the last frame rendered (" + std::to_string(rendered - 1) +
-                          "): Flush Buffer was not pressed");
-    }
-    std::printf("%s: %s, %s, %s\n", options.output.c_str(), FramesText(rendered).c_str(),
-                size.Text().c_str(), DepthText(options.depth).c_str());
+    WarnAfter(options, plan, *footage, rendered);
+    const std::string what = plan.frames()
+                                 ? ColumnsText(rendered) + " over " + FramesText(*plan.frames())
+                                 : FramesText(rendered);
+    std::printf("%s: %s, %s, %s\n", options.output.c_str(), what.c_str(), size.Text().c_str(),
+                DepthText(options.depth).c_str());
 }
 
 } // namespace tool

@@ -1,5 +1,6 @@
 #include "render_options.h"
 
+#include "column_plan.h"
 #include "whole_number.h"
 
 #include <stdexcept>
@@ -42,6 +43,22 @@ host::Depth ParseDepth(const std::string& text)
     throw std::invalid_argument("choose 8 or 16");
 }
 
+int64_t ParseColumnCount(const std::string& text)
+{
+    const std::string expected = "expected a whole number from 1 to " +
+                                 std::to_string(MAX_COLUMNS) + ", the columns the effect keeps";
+    int64_t columns = 0;
+    try {
+        columns = ParseWholeNumber(text, 1);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(expected);
+    }
+    if (columns > MAX_COLUMNS) {
+        throw std::invalid_argument(expected);
+    }
+    return columns;
+}
+
 // A whole-number option of at least `minimum`, stored by `store`.
 template <typename Store>
 CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t minimum, Store store,
@@ -81,6 +98,15 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
     AddCount(
         render, "--frames", 1, [&options](int64_t count) { options.frames = count; },
         "Render at most N frames");
+    render
+        .add_option_function<std::string>(
+            "--columns",
+            [&options](const std::string& text) {
+                options.columns = ParsedOrRejected("--columns", text, ParseColumnCount);
+            },
+            "Spread the footage evenly over N columns (1 to 30001), column k lent frame "
+            "k x frames / N, so that the whole footage fits [default: one column per frame]")
+        ->type_name("N");
 }
 
 void AddEffectOptions(CLI::App& render, RenderOptions& options)
@@ -123,8 +149,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
             [&options](const std::string& text) {
                 options.size = ParsedOrRejected("--size", text, ParseFrameSize);
             },
-            "Output size [default: one column per frame (at most 30001) by a quarter of that, "
-            "at least 64]")
+            "Output size [default: one column per frame (at most 30001) or per --columns, by a "
+            "quarter of that, 64 to 1080 rows]")
         ->type_name("WIDTHxHEIGHT");
     render
         .add_option_function<std::string>(
@@ -148,6 +174,7 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     render.footer("Examples:\n"
                   "  chromastrander render -o palette.png\n"
                   "  chromastrander render shot.mov -o palette.png --mode luminance --depth 16\n"
+                  "  chromastrander render film.mkv -o palette.png --columns 1920\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

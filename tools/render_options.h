@@ -3,6 +3,7 @@
 
 #include "frame_rate.h"
 #include "frame_size.h"
+#include "plugin_ids.h"
 #include "world.h"
 
 #include <CLI/CLI.hpp>
@@ -15,7 +16,7 @@
 namespace tool {
 
 // The "Mode" popup's values.
-enum class PaletteMode : int32_t { Color = 1, Luminance = 2 };
+enum class PaletteMode : int32_t { Color = MODE_COLOR, Luminance = MODE_LUMINANCE };
 
 struct RenderOptions {
     std::string footage; // empty: the built-in footage
@@ -26,6 +27,7 @@ struct RenderOptions {
     std::optional<FrameRate> rate;   // default: the footage's own, 24 for image sequences
     int64_t start = 0;               // footage frames skipped before frame 0
     std::optional<int64_t> frames;   // at most this many frames rendered
+    std::optional<int64_t> columns;  // spread over the footage; default: one per frame
     std::optional<int64_t> flush_at; // "Flush Buffer" pressed just before this frame
     std::optional<std::filesystem::path> colors; // CSV of the palette's columns
     std::optional<std::filesystem::path> plugin; // default: the module beside the tool

@@ -1,6 +1,7 @@
 #include "video_footage.h"
 
 #include "image_sequence.h"
+#include "interrupt.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -22,6 +23,12 @@ constexpr FrameRate IMAGE_SEQUENCE_RATE{24, 1};
 // and 100-megapixel stills fit, while a file that claims more (damaged, or
 // made to exhaust memory) is refused before the tool takes memory for it.
 constexpr int64_t MAX_LAYER_PIXELS = int64_t{16384} * 8192;
+// A seek empties the decoder, whose threads then start again from a
+// keyframe: worth it only when it skips more frames than that costs.
+constexpr int64_t MIN_FRAMES_SKIPPED_BY_SEEK = 16;
+// Seeks that land past the frame sought (some containers seek by
+// estimate) are tried again from earlier keyframes, this often in all.
+constexpr int MAX_SEEK_ATTEMPTS = 3;
 
 bool IsImageSequence(const AVInputFormat& format)
 {
@@ -121,37 +128,43 @@ std::string DecodeFailure(int64_t frame, const std::string& name, int err)
 
 } // namespace
 
-VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate)
+VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate) : path_(path)
 {
     if (!packet_ || !frame_) {
         throw std::bad_alloc();
     }
     info_.name = path;
     CheckPath(path);
-    AVDictionary* options = nullptr;
-    if (const std::optional<int> first = FirstOfSequence(path)) {
-        av_dict_set_int(&options, "start_number", *first, 0);
-    }
-    AVFormatContext* input = nullptr;
-    int err = avformat_open_input(&input, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (err == AVERROR_EOF) {
-        throw ToolError(path + " has no frames: it ends before the first");
-    }
-    if (err < 0) {
-        throw ToolError(OpenFailure(path, err));
-    }
-    input_.reset(input);
-    err = avformat_find_stream_info(input, nullptr);
-    if (err < 0) {
-        throw ToolError("cannot read " + path + ": " + AvErrorText(err));
-    }
-    stream_ = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    input_ = OpenInput();
+    stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream_ < 0) {
         throw ToolError(path + " has no video");
     }
     OpenDecoder();
     Describe(rate);
+}
+
+InputContextPtr VideoFootage::OpenInput() const
+{
+    AVDictionary* options = nullptr;
+    if (const std::optional<int> first = FirstOfSequence(path_)) {
+        av_dict_set_int(&options, "start_number", *first, 0);
+    }
+    AVFormatContext* opened = nullptr;
+    int err = avformat_open_input(&opened, path_.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (err == AVERROR_EOF) {
+        throw ToolError(path_ + " has no frames: it ends before the first");
+    }
+    if (err < 0) {
+        throw ToolError(OpenFailure(path_, err));
+    }
+    InputContextPtr input(opened);
+    err = avformat_find_stream_info(input.get(), nullptr);
+    if (err < 0) {
+        throw ToolError("cannot read " + path_ + ": " + AvErrorText(err));
+    }
+    return input;
 }
 
 void VideoFootage::OpenDecoder()
@@ -208,23 +221,140 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
     }
 }
 
-bool VideoFootage::Advance()
+int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
+{
+    if (!index_) {
+        const InputContextPtr input = OpenInput();
+        index_ = PacketIndex::Read(*input, stream_, progress);
+        by_timestamp_ = index_->timestamped() && position_ < 0;
+    }
+    return index_->frames();
+}
+
+bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)
+{
+    SeekTowards(index);
+    do {
+        ThrowIfInterrupted();
+        if (stop.stop_requested() || !DecodeNext()) {
+            return false;
+        }
+    } while (position_ < index);
+    // Past `index` only when the decoder gave no frame for it: the next
+    // frame stands in for it.
+    return true;
+}
+
+void VideoFootage::SeekTowards(int64_t index)
+{
+    if (!by_timestamp_) {
+        return;
+    }
+    const std::optional<int64_t> keyframe = index_->KeyframeAtOrBefore(index);
+    if (!keyframe || *keyframe <= position_ + MIN_FRAMES_SKIPPED_BY_SEEK) {
+        return;
+    }
+    seek_attempts_ = 0;
+    SeekTo(*keyframe, index);
+}
+
+void VideoFootage::SeekTo(int64_t keyframe, int64_t index)
+{
+    if (av_seek_frame(input_.get(), stream_, index_->TimestampOf(keyframe), AVSEEK_FLAG_BACKWARD) <
+        0) {
+        // Where the container cannot seek, decode through it; where a
+        // seek was tried already, the place it left is unknown.
+        if (seek_) {
+            Rewind();
+        }
+        by_timestamp_ = false;
+        return;
+    }
+    avcodec_flush_buffers(decoder_.get());
+    draining_ = false;
+    seek_ = Seek{keyframe, index};
+    ++seek_attempts_;
+}
+
+bool VideoFootage::SeekEarlier()
+{
+    const Seek failed = *seek_;
+    const std::optional<int64_t> keyframe =
+        failed.keyframe > 0 ? index_->KeyframeAtOrBefore(failed.keyframe - 1) : std::nullopt;
+    if (!keyframe || seek_attempts_ >= MAX_SEEK_ATTEMPTS) {
+        return false;
+    }
+    SeekTo(*keyframe, failed.sought);
+    return true;
+}
+
+void VideoFootage::Rewind()
+{
+    input_ = OpenInput();
+    OpenDecoder();
+    draining_ = false;
+    position_ = -1;
+    by_timestamp_ = false;
+    seek_.reset();
+}
+
+bool VideoFootage::DecodeNext()
+{
+    while (ReceiveFrame()) {
+        if (Place()) {
+            return true;
+        }
+        // A seek landed past the frame sought, or where the index does not
+        // know: try from an earlier keyframe, and in the end from the start.
+        if (!SeekEarlier()) {
+            Rewind();
+        }
+    }
+    return false;
+}
+
+bool VideoFootage::Place()
+{
+    std::optional<int64_t> frame;
+    if (by_timestamp_) {
+        const int64_t pts =
+            frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+        frame = index_->FrameAt(pts);
+    }
+    if (seek_) {
+        // The first frame after a seek must be one the index knows, and
+        // not yet past the frame sought.
+        if (!frame || *frame > seek_->sought) {
+            return false;
+        }
+        seek_.reset();
+        position_ = *frame;
+        return true;
+    }
+    if (!frame || *frame <= position_) {
+        by_timestamp_ = false; // timestamps that do not tell frames apart: count them
+        frame = position_ + 1;
+    }
+    position_ = *frame;
+    return true;
+}
+
+bool VideoFootage::ReceiveFrame()
 {
     while (true) {
         const int err = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (err == 0) {
             if (IsTooLarge(frame_->width, frame_->height)) {
-                throw ToolError("frame " + std::to_string(decoded_) + " of " + info_.name + " is " +
-                                SizeText(frame_->width, frame_->height));
+                throw ToolError("frame " + std::to_string(position_ + 1) + " of " + info_.name +
+                                " is " + SizeText(frame_->width, frame_->height));
             }
-            ++decoded_;
             return true;
         }
         if (err == AVERROR_EOF) {
             return false;
         }
         if (err != AVERROR(EAGAIN)) {
-            throw ToolError(DecodeFailure(decoded_, info_.name, err));
+            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
         }
         if (draining_) {
             return false;
@@ -253,15 +383,26 @@ bool VideoFootage::SendPacket()
         err = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (err < 0) {
-            throw ToolError(DecodeFailure(decoded_, info_.name, err));
+            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
         }
         return true;
     }
 }
 
-void VideoFootage::WriteCurrent(host::World& layer)
+DecodedFrame VideoFootage::TakeCurrent()
 {
-    converter_.Convert(*frame_, layer);
+    FramePtr picture(av_frame_alloc());
+    if (!picture) {
+        throw std::bad_alloc();
+    }
+    av_frame_move_ref(picture.get(), frame_.get());
+    const FrameSize size{picture->width, picture->height};
+    return {position_, size, std::move(picture)};
+}
+
+void VideoFootage::Write(const DecodedFrame& frame, host::World& layer)
+{
+    converter_.Convert(*frame.picture, layer);
 }
 
 } // namespace tool

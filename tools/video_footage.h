@@ -1,11 +1,13 @@
 // Footage that FFmpeg's libraries read: a video file, or an image sequence
-// named by a pattern such as shot_%04d.png. Frames come in decoding order,
-// numbered from the first; FFmpeg decodes with threads of its own.
+// named by a pattern such as shot_%04d.png. Frames are numbered from the
+// first in the order the decoder gives them out; FFmpeg decodes with threads
+// of its own.
 #pragma once
 
 #include "ffmpeg_handles.h"
 #include "footage.h"
 #include "layer_converter.h"
+#include "packet_index.h"
 
 #include <optional>
 #include <string>
@@ -19,24 +21,56 @@ class VideoFootage final : public Footage {
     VideoFootage(const std::string& path, std::optional<FrameRate> rate);
 
     const FootageInfo& info() const override { return info_; }
-    bool Advance() override;
-    FrameSize CurrentSize() const override { return {frame_->width, frame_->height}; }
-    void WriteCurrent(host::World& layer) override;
+    // Counts the packets of the video stream in a pass of its own; that pass
+    // also finds the keyframes and the frames' timestamps, so that MoveTo
+    // can seek from then on.
+    int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
+    bool MoveTo(int64_t index, const std::stop_token& stop) override;
+    int64_t FramesSeen() const override { return position_ + 1; }
+    DecodedFrame TakeCurrent() override;
+    void Write(const DecodedFrame& frame, host::World& layer) override;
 
   private:
+    InputContextPtr OpenInput() const;
     void OpenDecoder();
     void Describe(std::optional<FrameRate> rate);
+    // Opens the footage again and decodes from its first frame, without
+    // seeking: where a seek did not land where the timestamps promised.
+    void Rewind();
+    // Seeks to the keyframe before frame `index` when that skips enough
+    // frames to be worth the decoder's restart.
+    void SeekTowards(int64_t index);
+    void SeekTo(int64_t keyframe, int64_t index);
+    // After a seek that landed wrong, seeks to the keyframe before the one
+    // tried (or, where that fails, rewinds); false when there is no such
+    // keyframe, or enough attempts were made.
+    bool SeekEarlier();
+    // Decodes the next frame into frame_ and numbers it; false at the end.
+    bool DecodeNext();
+    bool ReceiveFrame();
     // Feeds the decoder one more packet of the stream; false at the end of the input.
     bool SendPacket();
+    // Numbers the frame just decoded, by its timestamp where the index can
+    // tell it; false when a seek landed somewhere the index does not know.
+    bool Place();
 
+    std::string path_;
     InputContextPtr input_;
     CodecContextPtr decoder_;
     PacketPtr packet_{av_packet_alloc()};
     FramePtr frame_{av_frame_alloc()};
     int stream_ = -1;
     bool draining_ = false;
-    int64_t decoded_ = 0;
-    LayerConverter converter_;
+    int64_t position_ = -1; // the current frame's number; -1 before the first
+    std::optional<PacketIndex> index_;
+    bool by_timestamp_ = false; // frames are told by their timestamps, and seeks are allowed
+    struct Seek {
+        int64_t keyframe; // where decoding starts again
+        int64_t sought;   // the frame it leads to
+    };
+    std::optional<Seek> seek_; // until the first frame after it is placed
+    int seek_attempts_ = 0;    // for the frame sought
+    LayerConverter converter_; // used by the converting thread only
     FootageInfo info_;
 };
 

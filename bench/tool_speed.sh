@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The render tool's speed against FFmpeg's own decoding of the same file
+# (`ffmpeg -i FILE -f null -`), on 1080p, 25 fps H.264 footage that this
+# script makes with the ffmpeg program:
+#
+#   8 bits          300 frames, the tool at 8 bits per channel     target 0.7
+#   16 bits         the same, at 16 bits per channel                target 0.5
+#   --columns 100   3000 frames, spread over 100 columns            target 0.9
+#
+# Each ratio is FFmpeg's time over the tool's, both the fastest of several
+# runs (other programs only ever add time); 1 means as fast as decoding
+# alone. Measurement, not a test: run it by hand on an otherwise idle machine.
+#
+#   bash bench/tool_speed.sh [RUNS]        # default 5 runs of each
+#
+# Needs the native build (build/native/chromastrander) and the ffmpeg
+# program (scripts/install-deps installs it). Set CHROMASTRANDER to time
+# another build of the tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-5}
+tool=${CHROMASTRANDER:-build/native/chromastrander}
+[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
+
+# The footage is made once (it takes a few minutes) and kept in the build
+# folder for later runs.
+footage=build/tool-speed
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$footage"
+
+make_footage() { # FRAMES FILE
+    [ -s "$2" ] && return
+    echo "making $2..."
+    ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25" -frames:v "$1" \
+        -c:v libx264 -pix_fmt yuv420p "$2.part.mp4"
+    mv "$2.part.mp4" "$2"
+}
+
+# The fastest of $runs runs of the command, in seconds.
+fastest() {
+    local times=()
+    for ((i = 0; i < runs; ++i)); do
+        local start end
+        start=$(date +%s%N)
+        if ! "$@" >/dev/null 2>&1; then
+            echo "failed: $*" >&2
+            exit 1
+        fi
+        end=$(date +%s%N)
+        times+=($((end - start)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | head -1 | awk '{ printf "%.3f", $1 / 1e9 }'
+}
+
+report() { # NAME FFMPEG_SECONDS TOOL_SECONDS TARGET
+    awk -v name="$1" -v decode="$2" -v tool="$3" -v target="$4" 'BEGIN {
+        ratio = decode / tool
+        printf "%-16s ffmpeg %6.3f s  tool %6.3f s  ratio %.2f  (target %s: %s)\n",
+            name, decode, tool, ratio, target, (ratio >= target ? "met" : "MISSED")
+    }'
+}
+
+make_footage 300 "$footage/hd.mp4"
+make_footage 3000 "$footage/long.mp4"
+
+echo "timing, fastest of $runs runs each:"
+decode=$(fastest ffmpeg -v error -i "$footage/hd.mp4" -f null -)
+eight=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png")
+report "8 bits" "$decode" "$eight" 0.7
+sixteen=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png" --depth 16)
+report "16 bits" "$decode" "$sixteen" 0.5
+decode_long=$(fastest ffmpeg -v error -i "$footage/long.mp4" -f null -)
+spread=$(fastest "$tool" render "$footage/long.mp4" -o "$work/p.png" --columns 100)
+report "--columns 100" "$decode_long" "$spread" 0.9

@@ -1,0 +1,253 @@
+// How the render tool fits footage to the palette's width: --columns spreads
+// the frames over a chosen number of columns, the default output size
+// follows the columns, and frames that the palette cannot show are warned
+// about before the first frame, when their number is known.
+#include "footage_fixtures.h"
+#include "scratch_folder_test.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using fixtures::Image;
+using fixtures::ReadPng;
+using fixtures::Rgb;
+
+namespace {
+
+constexpr int WIDTH = 32;
+constexpr int HEIGHT = 16;
+constexpr int HALF_SPREAD = 8; // the two halves of a frame, this far either side of its colour
+constexpr int SEQUENCE_FRAMES = 120;
+constexpr int VIDEO_FRAMES = 200;
+constexpr int LOSSY_TOLERANCE = 3;
+constexpr const char* SEQUENCE = "shot_%04d.png";
+
+// Each frame's average colour tells its number: no two frames below 256
+// share one.
+Rgb IndexColor(int64_t frame)
+{
+    return {static_cast<int>(frame % 16) * 14 + 16, static_cast<int>(frame / 16 % 16) * 14 + 16,
+            128};
+}
+
+// A frame whose left half is lighter and right half darker than its colour
+// by as much, so that its exact average is that colour.
+Rgb TwoTone(int64_t frame, int x, int /*y*/)
+{
+    const Rgb c = IndexColor(frame);
+    const int d = x < WIDTH / 2 ? HALF_SPREAD : -HALF_SPREAD;
+    return {c.red + d, c.green + d, c.blue + d};
+}
+
+std::vector<Rgb> CsvColors(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<Rgb> colors;
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        Rgb c{};
+        if (std::sscanf(line.c_str(), "%*d,%d,%d,%d", &c.red, &c.green, &c.blue) == 3) {
+            colors.push_back(c);
+        }
+    }
+    return colors;
+}
+
+int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::max(
+        {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+int DefaultHeight(int width)
+{
+    return std::clamp(width / 4, 64, 1080);
+}
+
+class PaletteColumnsTest : public ScratchFolderTest {
+  protected:
+    ToolRun Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "render");
+        return RunTool(args, dir_);
+    }
+};
+
+TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
+{
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1, SEQUENCE_FRAMES, WIDTH, HEIGHT, TwoTone);
+    // B-frames in MP4: frames decode out of order, and columns far apart
+    // seek from keyframe to keyframe.
+    fixtures::WriteVideo(dir_ / "reordered.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT, 2}, VIDEO_FRAMES,
+                         TwoTone);
+    // Raw frames in NUT, which does not say how many it holds.
+    fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, VIDEO_FRAMES,
+                         TwoTone);
+    const struct {
+        const char* footage;
+        std::vector<std::string> options;
+        int columns;
+        int start;
+        int frames; // spread over
+        int tolerance;
+    } cases[] = {
+        {SEQUENCE, {}, 7, 0, SEQUENCE_FRAMES, 0},
+        {SEQUENCE, {}, SEQUENCE_FRAMES, 0, SEQUENCE_FRAMES, 0}, // one each, in turn
+        {SEQUENCE, {}, 1, 0, SEQUENCE_FRAMES, 0},
+        {SEQUENCE, {}, 300, 0, SEQUENCE_FRAMES, 0}, // more columns than frames
+        {SEQUENCE, {"--start", "20", "--frames", "50"}, 6, 20, 50, 0},
+        {SEQUENCE, {"--start", "100"}, 40, 100, SEQUENCE_FRAMES - 100, 0},
+        {SEQUENCE, {"--frames", "500"}, 4, 0, SEQUENCE_FRAMES, 0}, // --frames past the end
+        {"reordered.mp4", {}, 5, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
+        {"reordered.mp4", {"--start", "30"}, 9, 30, VIDEO_FRAMES - 30, LOSSY_TOLERANCE},
+        {"reordered.mp4", {}, 400, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
+        {"raw.nut", {"--start", "1"}, 4, 1, VIDEO_FRAMES - 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{c.footage,
+                                      "-o",
+                                      "palette.png",
+                                      "--colors",
+                                      "palette.csv",
+                                      "--columns",
+                                      std::to_string(c.columns)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const std::string what = std::string(c.footage) + " --columns " +
+                                 std::to_string(c.columns) + " from " + std::to_string(c.start);
+        const ToolRun run = Run(args);
+        ASSERT_EQ(run.exit_code, 0) << what << "\n" << run.err;
+        EXPECT_NE(run.out.find(std::to_string(c.columns) + " column" + (c.columns == 1 ? "" : "s") +
+                               " over " + std::to_string(c.frames) + " frames"),
+                  std::string::npos)
+            << what << "\n"
+            << run.out;
+        const Image image = ReadPng(dir_ / "palette.png");
+        EXPECT_EQ(image.width, c.columns) << what;
+        EXPECT_EQ(image.height, DefaultHeight(c.columns)) << what;
+        const std::vector<Rgb> drawn = CsvColors(dir_ / "palette.csv");
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(c.columns)) << what;
+        for (int k = 0; k < c.columns; ++k) {
+            const int64_t frame = c.start + int64_t{k} * c.frames / c.columns;
+            EXPECT_LE(Distance(drawn[static_cast<size_t>(k)], IndexColor(frame)), c.tolerance)
+                << what << ": column " << k << " is " << drawn[static_cast<size_t>(k)] << ", frame "
+                << frame << "'s average is " << IndexColor(frame);
+            EXPECT_EQ(image.At(k, image.height - 1), drawn[static_cast<size_t>(k)]) << what;
+        }
+    }
+}
+
+TEST_F(PaletteColumnsTest, BuiltInFootageSpreadsToo)
+{
+    const ToolRun all = Run({"-o", "all.png", "--colors", "all.csv"});
+    ASSERT_EQ(all.exit_code, 0) << all.err;
+    const std::vector<Rgb> every = CsvColors(dir_ / "all.csv");
+    const ToolRun spread = Run({"-o", "spread.png", "--colors", "spread.csv", "--columns", "24"});
+    ASSERT_EQ(spread.exit_code, 0) << spread.err;
+    const std::vector<Rgb> columns = CsvColors(dir_ / "spread.csv");
+    ASSERT_EQ(columns.size(), 24u);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        EXPECT_EQ(columns[k], every[k * every.size() / columns.size()]) << k;
+    }
+}
+
+TEST_F(PaletteColumnsTest, DefaultHeightIsAQuarterOfTheWidthFrom64To1080Rows)
+{
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1, 6, WIDTH, HEIGHT, TwoTone);
+    const struct {
+        const char* columns;
+        int width;
+        int height;
+    } cases[] = {{"100", 100, 64}, {"1000", 1000, 250}, {"4320", 4320, 1080}, {"4400", 4400, 1080}};
+    for (const auto& c : cases) {
+        const ToolRun run = Run({SEQUENCE, "-o", "palette.png", "--columns", c.columns});
+        ASSERT_EQ(run.exit_code, 0) << c.columns << "\n" << run.err;
+        const Image image = ReadPng(dir_ / "palette.png");
+        EXPECT_EQ(image.width, c.width) << c.columns;
+        EXPECT_EQ(image.height, c.height) << c.columns;
+    }
+}
+
+// Warnings come before the first frame: a plug-in that fails at frame 2
+// still lets them through, where a warning given on reaching column 3 or
+// later could not be.
+TEST_F(PaletteColumnsTest, FramesThePaletteCannotShowAreWarnedAboutFirst)
+{
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1, 6, WIDTH, HEIGHT, TwoTone);
+    // QuickTime states how many frames it holds.
+    fixtures::WriteVideo(dir_ / "long.mov", {"qtrle", 25, 1, 2, 2}, 30002, [](int64_t, int, int) {
+        return Rgb{9, 9, 9};
+    });
+    const struct {
+        std::vector<std::string> args;
+        const char* warning; // none: no warning
+    } cases[] = {
+        {{SEQUENCE}, nullptr},
+        {{SEQUENCE, "--size", "6x16"}, nullptr},
+        {{SEQUENCE, "--size", "4x16"},
+         "chromastrander: warning: --size 4x16 has room for 4 columns, fewer than the 6 frames "
+         "rendered: frames from 4 on are not shown (--columns 4 fits the footage to its width)"},
+        {{SEQUENCE, "--frames", "5", "--size", "3x16"},
+         "fewer than the 5 frames rendered: frames from 3 on are not shown"},
+        {{SEQUENCE, "--columns", "5", "--size", "3x16"},
+         "chromastrander: warning: --size 3x16 has room for 3 columns, fewer than the 5 columns "
+         "rendered: columns from 3 on are not shown (--columns 3 fits the footage to its width)"},
+        {{SEQUENCE, "--columns", "3", "--size", "3x16"}, nullptr},
+        {{"long.mov"},
+         "chromastrander: warning: rendering 30002 frames, more than the 30001 the effect keeps: "
+         "frames from 30000 on share the last column (--columns N spreads the whole footage "
+         "over N columns)"},
+        {{"long.mov", "--start", "1"}, nullptr},
+        {{"long.mov", "--columns", "30001"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(),
+                    {"-o", "palette.png", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN});
+        const ToolRun run = Run(args);
+        const std::string what = c.args[0] + " ... " + (c.warning ? c.warning : "no warning");
+        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
+        EXPECT_NE(run.err.find("render of frame 2 failed"), std::string::npos) << what << "\n"
+                                                                               << run.err;
+        if (c.warning == nullptr) {
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << what << "\n" << run.err;
+        } else {
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << what << "\n" << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << what << "\n"
+                                                                           << run.err;
+        }
+    }
+}
+
+TEST_F(PaletteColumnsTest, ColumnsOutsideTheTableOrPastTheFootageAreRefused)
+{
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1, 6, WIDTH, HEIGHT, TwoTone);
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        const char* message;
+    } cases[] = {
+        {{"--columns", "0"}, 2, "--columns: 0: expected a whole number from 1 to 30001"},
+        {{"--columns", "30002"}, 2, "--columns: 30002: expected a whole number from 1 to 30001"},
+        {{"--columns", "many"}, 2, "--columns: many"},
+        {{"--columns", "3", "--start", "6"},
+         1,
+         "shot_%04d.png has 6 frames, all skipped by --start 6"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{SEQUENCE, "-o", "palette.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "palette.png")) << c.message;
+    }
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// Decoding, converting and rendering at once: the footage decodes on a
+// thread of its own, the frames the palette needs are written into layers
+// on another, and the layers come out of Next in order, for the effect to
+// render on the calling thread. Frames that no column is lent are decoded
+// (or seeked past) but never converted. Bounded queues between the threads
+// hold a few frames each, as many as fit in a fixed amount of memory.
+#pragma once
+
+#include "bounded_queue.h"
+#include "column_plan.h"
+#include "footage.h"
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace tool {
+
+class FramePipeline {
+  public:
+    struct Layer {
+        host::World world;
+        int64_t frame = 0; // the planned frame number, counted from the first rendered
+        bool last = false; // no frame follows it
+    };
+
+    // Starts decoding the frames that `plan` lends, counted from footage
+    // frame `start`, into layers of `depth`.
+    FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth);
+    // Stops both threads, whatever they were doing.
+    ~FramePipeline();
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    // The next frame's layer; nothing after the last. What failed on the
+    // other threads (damaged footage, an interrupt) is thrown here, in its
+    // place among the frames.
+    std::optional<Layer> Next();
+    // Takes back a layer the effect is done with, to be written again.
+    void Recycle(host::World world);
+
+  private:
+    struct Decoded {
+        DecodedFrame frame;
+        int64_t planned = 0;
+        bool last = false;
+    };
+    template <typename T> using OrFailure = std::variant<T, std::exception_ptr>;
+
+    void Stop();
+    void Decode(const std::stop_token& stop);
+    void Convert();
+    host::World TakeWorld(FrameSize size);
+
+    Footage& footage_;
+    const ColumnPlan plan_;
+    const int64_t start_;
+    const host::Depth depth_;
+    BoundedQueue<OrFailure<Decoded>> decoded_;
+    BoundedQueue<OrFailure<Layer>> layers_;
+    std::mutex spare_mutex_;
+    std::vector<host::World> spare_; // layers handed back, to be written again
+    std::jthread decoding_;
+    std::jthread converting_;
+};
+
+} // namespace tool

@@ -1,0 +1,82 @@
+#include "packet_index.h"
+
+#include "interrupt.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tool {
+
+namespace {
+
+constexpr int64_t PROGRESS_INTERVAL = 256; // packets between progress calls
+
+struct PacketTime {
+    int64_t pts;
+    bool key;
+};
+
+} // namespace
+
+PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
+                              const std::function<void(int64_t)>& progress)
+{
+    const PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        throw std::bad_alloc();
+    }
+    std::vector<PacketTime> times;
+    bool timestamped = true;
+    while (av_read_frame(&input, packet.get()) >= 0) {
+        // Packets the container marks to be dropped after decoding (before
+        // the start of an edit list) give out no frame.
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
+            timestamped = timestamped && packet->pts != AV_NOPTS_VALUE;
+            times.push_back({packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            if (times.size() % PROGRESS_INTERVAL == 0) {
+                ThrowIfInterrupted();
+                progress(static_cast<int64_t>(times.size()));
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+
+    PacketIndex index;
+    index.frames_ = static_cast<int64_t>(times.size());
+    // The decoder gives frames out in the order of their timestamps.
+    std::ranges::stable_sort(times, {}, &PacketTime::pts);
+    const auto same_time = [](const PacketTime& a, const PacketTime& b) { return a.pts == b.pts; };
+    index.timestamped_ = timestamped && !times.empty() &&
+                         std::ranges::adjacent_find(times, same_time) == times.end();
+    if (!index.timestamped_) {
+        return index;
+    }
+    index.pts_.reserve(times.size());
+    for (const PacketTime& time : times) {
+        if (time.key) {
+            index.keyframes_.push_back(static_cast<int64_t>(index.pts_.size()));
+        }
+        index.pts_.push_back(time.pts);
+    }
+    return index;
+}
+
+std::optional<int64_t> PacketIndex::FrameAt(int64_t pts) const
+{
+    const auto found = std::ranges::lower_bound(pts_, pts);
+    if (found == pts_.end() || *found != pts) {
+        return std::nullopt;
+    }
+    return found - pts_.begin();
+}
+
+std::optional<int64_t> PacketIndex::KeyframeAtOrBefore(int64_t frame) const
+{
+    const auto after = std::ranges::upper_bound(keyframes_, frame);
+    if (after == keyframes_.begin()) {
+        return std::nullopt;
+    }
+    return *(after - 1);
+}
+
+} // namespace tool

@@ -1,0 +1,67 @@
+// Converts planar YUV frames to the host's layer image with zimg: chroma
+// interpolated bilinearly, values rounded to nearest (no dithering), in
+// single-precision floating point throughout. It does what libswscale's
+// accurate mode does, at a fraction of the cost and closer to the exact
+// values.
+#pragma once
+
+#include "ffmpeg_handles.h"
+#include "world.h"
+
+#include <zimg.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace tool {
+
+class ZimgConverter {
+  public:
+    // Whether zimg takes `frame`: planar YUV of native-endian integers, no
+    // alpha, in a matrix that zimg and libswscale read alike.
+    static bool Takes(const AVFrame& frame);
+
+    // Converts `frame` (one that Takes) into `layer`, of the frame's size.
+    void Convert(const AVFrame& frame, host::World& layer);
+
+  private:
+    // What a graph is made for; a frame that differs needs a new one.
+    struct Setup {
+        int width = 0;
+        int height = 0;
+        int format = AV_PIX_FMT_NONE;
+        int matrix = 0;
+        int full_range = 0;
+        int chroma_location = 0;
+        bool wide = false; // converted to float for 16-bit layers, else to 8 bits
+        bool operator==(const Setup&) const = default;
+    };
+    struct GraphDeleter {
+        void operator()(zimg_filter_graph* graph) const { zimg_filter_graph_free(graph); }
+    };
+    struct AlignedDeleter {
+        void operator()(uint8_t* memory) const;
+    };
+    using AlignedBuffer = std::unique_ptr<uint8_t[], AlignedDeleter>;
+
+    // The frame itself when its planes are aligned as zimg needs them, or
+    // else a copy that is.
+    const AVFrame& Aligned(const AVFrame& frame);
+    void Build(const Setup& setup);
+    static AlignedBuffer Allocate(size_t bytes);
+    // zimg's output callback: packs the converted rows [row] of R, G and B
+    // planes, columns left to right, into the layer.
+    static int PackRow(void* self, unsigned row, unsigned left, unsigned right);
+
+    Setup setup_;
+    std::unique_ptr<zimg_filter_graph, GraphDeleter> graph_;
+    AlignedBuffer scratch_;        // zimg's working memory
+    AlignedBuffer rows_;           // a few converted rows of each plane, in a ring
+    ptrdiff_t plane_stride_ = 0;   // bytes from one row to the next in rows_
+    size_t plane_bytes_ = 0;       // bytes of one plane's ring in rows_
+    unsigned row_mask_ = 0;        // ring index of row i: i & row_mask_
+    host::World* layer_ = nullptr; // the layer being written, during Convert
+    FramePtr aligned_;             // the last frame that had to be copied
+};
+
+} // namespace tool
