@@ -77,11 +77,6 @@ void CheckSides(int64_t width, int64_t height)
 
 } // namespace
 
-void CheckFrameSize(FrameSize size)
-{
-    CheckSides(size.width, size.height);
-}
-
 FrameSize ParseFrameSize(std::string_view text)
 {
     const size_t cross = text.find_first_of("xX");

@@ -14,11 +14,6 @@ struct FrameSize {
     std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
-// Throws std::invalid_argument unless both sides are positive and FFmpeg's
-// PNG encoder takes an image of that size; if it does not, the reason names
-// the largest height it takes at that width.
-void CheckFrameSize(FrameSize size);
-
 // "1920x1080"; throws std::invalid_argument with the reason.
 FrameSize ParseFrameSize(std::string_view text);
 

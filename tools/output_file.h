@@ -22,7 +22,6 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    const std::filesystem::path& target() const { return target_; }
     void Write(std::span<const uint8_t> bytes);
     // Flushes the bytes to disk and renames the temporary file over the target.
     void Commit();

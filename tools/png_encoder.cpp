@@ -25,6 +25,13 @@ void PutBigEndian16(uint8_t* target, uint16_t value)
     target[1] = static_cast<uint8_t>(value & 0xFF);
 }
 
+// A host 16-bit channel value (0..32768; above that counts as 32768) in 0..65535.
+uint16_t HostToPng16(uint16_t value)
+{
+    const uint32_t host = std::min<uint32_t>(value, PF_MAX_CHAN16);
+    return static_cast<uint16_t>((host * PNG_MAX16 + PF_MAX_CHAN16 / 2) / PF_MAX_CHAN16);
+}
+
 uint8_t* RowOf(AVFrame& frame, int32_t y)
 {
     return frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
@@ -85,12 +92,6 @@ CodecContextPtr OpenEncoder(const AVFrame& picture)
 }
 
 } // namespace
-
-uint16_t HostToPng16(uint16_t value)
-{
-    const uint32_t host = std::min<uint32_t>(value, PF_MAX_CHAN16);
-    return static_cast<uint16_t>((host * PNG_MAX16 + PF_MAX_CHAN16 / 2) / PF_MAX_CHAN16);
-}
 
 FramePtr PngPictureOf(const host::World& world)
 {

@@ -18,7 +18,4 @@ FramePtr PngPictureOf(const host::World& world);
 // The picture encoded as a whole PNG file.
 std::vector<uint8_t> EncodePng(const AVFrame& picture);
 
-// A host 16-bit channel value (0..32768; above that counts as 32768) in 0..65535.
-uint16_t HostToPng16(uint16_t value);
-
 } // namespace tool
