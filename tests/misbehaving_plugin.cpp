@@ -3,6 +3,9 @@
 //   FAULT_RENDER_ERROR   a render command from frame 2 on returns error 7
 //   FAULT_UNRELEASED     every render keeps the world suite it acquires
 //   FAULT_EIGHT_BIT_ONLY global setup declares no 16-bit support
+//   FAULT_TELLS_DURATION the render of frame 2 fails with the layer's duration
+//                        in frames (total_time / time_step) as its error
+//                        code, so that a test can read what the host told it
 // Otherwise each command succeeds and draws nothing.
 #include "host_interface.h"
 
@@ -26,6 +29,10 @@ PF_Err Render([[maybe_unused]] PF_InData* in_data)
 #if defined(FAULT_RENDER_ERROR)
     if (in_data->time_step != 0 && in_data->current_time / in_data->time_step >= FAILING_FRAME) {
         return RENDER_ERROR;
+    }
+#elif defined(FAULT_TELLS_DURATION)
+    if (in_data->time_step != 0 && in_data->current_time / in_data->time_step == FAILING_FRAME) {
+        return in_data->total_time / in_data->time_step;
     }
 #elif defined(FAULT_UNRELEASED)
     const void* suite = nullptr;

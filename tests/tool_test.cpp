@@ -174,6 +174,45 @@ TEST_F(ToolTest, TellsTheEffectTheRateAsTimeScaleAndStep)
     }
 }
 
+// The layer lasts as many frames as the render will lend it, where that is
+// known before the first frame, and at least to the end of the frame being
+// rendered.
+TEST_F(ToolTest, TellsTheEffectHowManyFramesTheLayerLasts)
+{
+    WriteSequence();
+    fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, FOOTAGE_WIDTH, FOOTAGE_HEIGHT},
+                         FRAMES, FrameColor);
+    // NUT states its length as a duration that ends where its last frame
+    // starts: this one declares two frames, or none, and frame 2 is its last.
+    fixtures::WriteVideo(dir_ / "short.nut", {"rawvideo", 25, 1, FOOTAGE_WIDTH, FOOTAGE_HEIGHT}, 3,
+                         FrameColor);
+    const struct {
+        std::vector<std::string> args;
+        int frames; // as told at frame 2
+    } cases[] = {
+        {{SEQUENCE}, FRAMES},
+        {{SEQUENCE, "--frames", "4"}, 4},
+        {{SEQUENCE, "--start", "1"}, FRAMES - 1},
+        {{SEQUENCE, "--columns", "3"}, 3},
+        {{SEQUENCE, "--columns", "9"}, 9},
+        {{"raw.nut", "--frames", "4"}, 4},
+        {{"short.nut"}, 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"render", "-o", "palette.png", "--plugin",
+                                      CHROMASTRANDER_DURATION_PLUGIN};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = Run(args);
+        const std::string what = c.args[0] + " ... " + std::to_string(c.frames);
+        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
+        EXPECT_NE(run.err.find("render of frame 2 failed with error code " +
+                               std::to_string(c.frames) + "\n"),
+                  std::string::npos)
+            << what << "\n"
+            << run.err;
+    }
+}
+
 TEST_F(ToolTest, VerboseListsTheDeclaredParameters)
 {
     const ToolRun run = Render({"-o", "palette.png", "--frames", "1", "--verbose"});

@@ -114,6 +114,10 @@ std::string EffectInstance::About()
 
 void EffectInstance::Render(int64_t frame, FrameRate rate)
 {
+    if (duration_) {
+        const int64_t frames = std::max(*duration_, frame + 1);
+        host_.SetDuration(static_cast<int32_t>(std::min<int64_t>(frames, INT32_MAX)));
+    }
     host_.SetFrame(static_cast<int32_t>(std::min<int64_t>(frame, INT32_MAX)), rate.denominator,
                    static_cast<uint32_t>(rate.numerator));
     Check(host_.Render(), "render of frame " + std::to_string(frame));

@@ -36,6 +36,12 @@ class EffectInstance {
     void ReleaseOutput();
     // The About text, its carriage returns turned into line breaks.
     std::string About();
+    // Tells the effect, from the next render on, how many frames the footage
+    // layer lasts, counted from the first frame rendered. Footage may state
+    // its length only roughly: a frame rendered past the count lengthens the
+    // layer to end with that frame. Until told, the layer lasts to the end
+    // of the frame being rendered.
+    void SetDuration(int64_t frames) { duration_ = frames; }
     // Renders frame `frame` (time `frame` x step) of footage at `rate`.
     void Render(int64_t frame, FrameRate rate);
     // What a press of the "Flush Buffer" button tells the effect.
@@ -54,6 +60,7 @@ class EffectInstance {
     std::filesystem::path path_;
     host::PluginModule module_;
     host::Host host_;
+    std::optional<int64_t> duration_;
 };
 
 } // namespace tool

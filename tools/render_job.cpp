@@ -304,6 +304,9 @@ void RunRender(const RenderOptions& options)
     const ColumnPlan plan = PlanColumns(*footage, options);
     const std::optional<int64_t> columns =
         options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
+    if (columns) {
+        effect.SetDuration(*columns); // column k renders at frame k
+    }
     WidthWarnings warnings(options, columns);
     ProgressBar bar(columns, options.columns ? "columns" : "frames");
     const int64_t rendered = PlayFootage(effect, *footage, plan, options, bar, warnings);
