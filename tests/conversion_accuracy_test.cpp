@@ -7,9 +7,7 @@
 // conversion biased in its rounding (libswscale without its accurate
 // rounding is off by about a whole level), or reading the wrong matrix or
 // range, or clipping out-of-gamut colours any other way, is far outside that.
-#include "footage_fixtures.h"
-#include "scratch_folder_test.h"
-#include "tool_runner.h"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +135,7 @@ std::array<double, 3> ExactMean(const Case& c, int64_t frame)
     return sum;
 }
 
-class ConversionAccuracyTest : public ScratchFolderTest {};
+class ConversionAccuracyTest : public ToolFolderTest {};
 
 TEST_F(ConversionAccuracyTest, FrameMeansMatchAnExactConversionOfTheSameSamples)
 {
@@ -157,9 +155,8 @@ TEST_F(ConversionAccuracyTest, FrameMeansMatchAnExactConversionOfTheSameSamples)
         fixtures::WriteYuvVideo(dir_ / c.name, c.video, FRAMES, [&c](int64_t frame, int x, int y) {
             return SampleAt(c, frame, x, y);
         });
-        const ToolRun run = RunTool(
-            {"render", c.name, "-o", "palette.png", "--depth", "16", "--colors", "palette.csv"},
-            dir_);
+        const ToolRun run =
+            RunRender({c.name, "-o", "palette.png", "--depth", "16", "--colors", "palette.csv"});
         ASSERT_EQ(run.exit_code, 0) << c.name << "\n" << run.err;
         std::ifstream csv(dir_ / "palette.csv");
         std::string line;

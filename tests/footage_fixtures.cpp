@@ -1,51 +1,32 @@
 #include "footage_fixtures.h"
 
+#include "ffmpeg_handles.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <ostream>
 #include <stdexcept>
 
 namespace fixtures {
 
 namespace {
 
-template <typename T, auto Free> struct Freer {
-    void operator()(T* pointer) const { Free(&pointer); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, Freer<AVCodecContext, avcodec_free_context>>;
-using FramePtr = std::unique_ptr<AVFrame, Freer<AVFrame, av_frame_free>>;
-using PacketPtr = std::unique_ptr<AVPacket, Freer<AVPacket, av_packet_free>>;
-using InputPtr = std::unique_ptr<AVFormatContext, Freer<AVFormatContext, avformat_close_input>>;
-struct OutputFreer {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context->pb != nullptr) {
-            avio_closep(&context->pb);
-        }
-        avformat_free_context(context);
-    }
-};
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputFreer>;
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+using tool::AvErrorText;
+using tool::CodecContextPtr;
+using tool::FramePtr;
+using tool::InputContextPtr;
+using tool::OutputContextPtr;
+using tool::PacketPtr;
+using tool::ScalerPtr;
 
 void Check(int err, const std::string& what)
 {
     if (err < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(err, text, sizeof text);
-        throw std::runtime_error(what + ": " + text);
+        throw std::runtime_error(what + ": " + AvErrorText(err));
     }
 }
 
@@ -100,10 +81,10 @@ FramePtr InFormat(FramePtr rgb, AVPixelFormat format, ScalerPtr& scaler)
     return converted;
 }
 
-CodecPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPixelFormat format,
-                     bool global_header)
+CodecContextPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPixelFormat format,
+                            bool global_header)
 {
-    CodecPtr encoder(avcodec_alloc_context3(codec));
+    CodecContextPtr encoder(avcodec_alloc_context3(codec));
     encoder->width = video.width;
     encoder->height = video.height;
     encoder->pix_fmt = format;
@@ -176,11 +157,11 @@ FramePtr YuvFrame(const YuvVideo& video, AVPixelFormat format, int64_t index,
 }
 
 // The muxer for the container that the path's extension names.
-OutputPtr AllocateOutput(const std::filesystem::path& path)
+OutputContextPtr AllocateOutput(const std::filesystem::path& path)
 {
     AVFormatContext* raw_output = nullptr;
     Check(avformat_alloc_output_context2(&raw_output, nullptr, nullptr, path.c_str()), "muxer");
-    return OutputPtr(raw_output);
+    return OutputContextPtr(raw_output);
 }
 
 bool WantsGlobalHeader(const AVFormatContext& output)
@@ -203,17 +184,12 @@ AVStream* StartOutput(AVFormatContext* output, const AVCodecContext* encoder,
 
 } // namespace
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
-
 void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t count, int width,
                       int height, const Picture& picture, int bits)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
     for (int64_t i = 0; i < count; ++i) {
-        CodecPtr encoder(avcodec_alloc_context3(codec));
+        CodecContextPtr encoder(avcodec_alloc_context3(codec));
         encoder->width = width;
         encoder->height = height;
         encoder->pix_fmt = bits == 16 ? AV_PIX_FMT_RGB48BE : AV_PIX_FMT_RGB24;
@@ -237,14 +213,14 @@ void WritePngSequence(const std::filesystem::path& pattern, int first, int64_t c
 void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture)
 {
-    OutputPtr output = AllocateOutput(path);
+    OutputContextPtr output = AllocateOutput(path);
     const AVCodec* codec = avcodec_find_encoder_by_name(video.codec.c_str());
     if (codec == nullptr) {
         throw std::runtime_error("no encoder " + video.codec);
     }
     // The codec's first pixel format; RGB for codecs that take any (rawvideo).
     const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
-    CodecPtr encoder = OpenEncoder(codec, video, format, WantsGlobalHeader(*output));
+    CodecContextPtr encoder = OpenEncoder(codec, video, format, WantsGlobalHeader(*output));
     AVStream* stream = StartOutput(output.get(), encoder.get(), path);
     ScalerPtr scaler;
     for (int64_t i = 0; i < count; ++i) {
@@ -263,9 +239,9 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
     if (format == AV_PIX_FMT_NONE) {
         throw std::runtime_error("no pixel format " + video.pixel_format);
     }
-    OutputPtr output = AllocateOutput(path);
+    OutputContextPtr output = AllocateOutput(path);
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    CodecPtr encoder(avcodec_alloc_context3(codec));
+    CodecContextPtr encoder(avcodec_alloc_context3(codec));
     encoder->width = video.width;
     encoder->height = video.height;
     encoder->pix_fmt = format;
@@ -304,14 +280,14 @@ Image ReadPng(const std::filesystem::path& path)
 {
     AVFormatContext* raw_input = nullptr;
     Check(avformat_open_input(&raw_input, path.c_str(), nullptr, nullptr), "open " + path.string());
-    InputPtr input(raw_input);
+    InputContextPtr input(raw_input);
     Check(avformat_find_stream_info(input.get(), nullptr), "read " + path.string());
     const AVCodecParameters& parameters = *input->streams[0]->codecpar;
     if (parameters.codec_id != AV_CODEC_ID_PNG) {
         throw std::runtime_error(path.string() + " is not a PNG");
     }
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
-    CodecPtr decoder(avcodec_alloc_context3(codec));
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
     Check(avcodec_parameters_to_context(decoder.get(), &parameters), "decoder");
     Check(avcodec_open2(decoder.get(), codec, nullptr), "open PNG decoder");
     PacketPtr packet(av_packet_alloc());

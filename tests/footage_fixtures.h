@@ -3,6 +3,8 @@
 // tool's own reading or writing shows instead of cancelling out.
 #pragma once
 
+#include "test_support.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,19 +13,16 @@
 
 namespace fixtures {
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-    bool operator==(const Rgb&) const = default;
-};
-
 // One colour per frame of the small test footage.
 inline const std::vector<Rgb> COLORS = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},
                                         {255, 255, 255}, {128, 64, 32}, {10, 200, 90}};
 inline const int FRAMES = static_cast<int>(COLORS.size());
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c);
+// Frame `frame` of that footage: COLORS[frame] all over.
+inline Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
+{
+    return COLORS[static_cast<size_t>(frame)];
+}
 
 // The colour of pixel (x, y) of frame `frame`, in 0..255 (0..65535 for 16 bits).
 using Picture = std::function<Rgb(int64_t frame, int x, int y)>;

@@ -5,9 +5,7 @@
 // in one clear line or a defined result, with an exit status below 128, no
 // output or temporary file left behind, and (in the sanitize build, where the
 // program itself is built with the sanitizers) no sanitizer report.
-#include "footage_fixtures.h"
-#include "scratch_folder_test.h"
-#include "tool_runner.h"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +14,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 using fixtures::COLORS;
+using fixtures::FrameColor;
 using fixtures::FRAMES;
 using fixtures::Image;
 using fixtures::ReadPng;
-using fixtures::Rgb;
 
 namespace {
 
@@ -35,18 +31,6 @@ constexpr int WIDTH = 16;
 constexpr int HEIGHT = 16;
 constexpr int RGB_BYTES = 3;
 constexpr size_t RANDOM_BYTES = 64 * 1024;
-constexpr const char* SANITIZER_REPORTS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                             "runtime error:"};
-
-Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
-{
-    return COLORS[static_cast<size_t>(frame)];
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The same bytes on every run, so that a failure can be replayed.
 std::string RandomBytes(size_t count)
@@ -71,19 +55,12 @@ void ExpectCleanExit(const ToolRun& run, const std::string& what)
     EXPECT_EQ(run.signal, 0) << what << "\n" << run.err;
     EXPECT_GE(run.exit_code, 0) << what << "\n" << run.err;
     EXPECT_LT(run.exit_code, 128) << what << "\n" << run.err;
-    for (const char* report : SANITIZER_REPORTS) {
-        EXPECT_EQ(run.err.find(report), std::string::npos) << what << "\n" << run.err;
-    }
+    SCOPED_TRACE(what);
+    ExpectNoSanitizerReport(run);
 }
 
-class HostileFootageTest : public ScratchFolderTest {
+class HostileFootageTest : public ToolFolderTest {
   protected:
-    ToolRun Render(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "render");
-        return RunTool(args, dir_);
-    }
-
     // Six frames of raw RGB, which FFmpeg stores as they are.
     void WriteRawVideo(const std::filesystem::path& path)
     {
@@ -99,24 +76,11 @@ class HostileFootageTest : public ScratchFolderTest {
     }
 };
 
-// Column x of the palette holds colour `expected` from top to bottom, each
-// channel within `tolerance`.
-void ExpectColumn(const Image& image, int x, Rgb expected, int tolerance = 0)
-{
-    for (int y : {0, image.height - 1}) {
-        const Rgb c = image.At(x, y);
-        EXPECT_LE(std::max({std::abs(c.red - expected.red), std::abs(c.green - expected.green),
-                            std::abs(c.blue - expected.blue)}),
-                  tolerance)
-            << "column " << x << " row " << y << ": " << c << ", expected " << expected;
-    }
-}
-
 TEST_F(HostileFootageTest, BrokenFootageAndUnwritableOutputsFailInOneLine)
 {
-    WriteBytes(dir_ / "empty.mov", "");
+    WriteFile(dir_ / "empty.mov", "");
     for (const char* name : {"random.mov", "random.mkv", "random.avi", "random.y4m"}) {
-        WriteBytes(dir_ / name, RandomBytes(RANDOM_BYTES));
+        WriteFile(dir_ / name, RandomBytes(RANDOM_BYTES));
     }
     // An MP4 keeps its index at the end: cut in half, it has none.
     fixtures::WriteVideo(dir_ / "cut.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT}, FRAMES, FrameColor);
@@ -131,10 +95,10 @@ TEST_F(HostileFootageTest, BrokenFootageAndUnwritableOutputsFailInOneLine)
     fixtures::WritePngSequence(dir_ / "early_%02d.png", 0, 2, WIDTH, HEIGHT, FrameColor);
     fixtures::WritePngSequence(dir_ / "early_%02d.png", 4, 2, WIDTH, HEIGHT, FrameColor);
     // Sizes that FFmpeg takes but no layer should, and ones that it refuses.
-    WriteBytes(dir_ / "huge.y4m", Y4mDeclaring(16000, 16000));
-    WriteBytes(dir_ / "huger.y4m", Y4mDeclaring(30000, 30000));
-    WriteBytes(dir_ / "a_file", "not a folder");
-    const std::set<std::string> before = Files();
+    WriteFile(dir_ / "huge.y4m", Y4mDeclaring(16000, 16000));
+    WriteFile(dir_ / "huger.y4m", Y4mDeclaring(30000, 30000));
+    WriteFile(dir_ / "a_file", "not a folder");
+    const FolderContents before = Contents();
 
     const struct {
         std::vector<std::string> args;
@@ -166,21 +130,15 @@ TEST_F(HostileFootageTest, BrokenFootageAndUnwritableOutputsFailInOneLine)
         if (std::ranges::find(args, "-o") == args.end()) {
             args.insert(args.end(), {"-o", "palette.png"});
         }
-        const ToolRun run = Render(args);
-        const std::string what = c.args[0] + " ... " + c.message;
-        ExpectCleanExit(run, what);
-        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
-        const std::string line = std::string("chromastrander: ") + c.message;
-        EXPECT_EQ(run.err.rfind(line, 0), 0u) << what << "\n" << run.err;
-        EXPECT_EQ(std::ranges::count(run.err, '\n'), 1) << what << "\n" << run.err;
-        EXPECT_EQ(Files(), before) << what;
+        SCOPED_TRACE(c.args[0] + " ... " + c.message);
+        ExpectRefused(RunRender(args), {1, c.message, Match::AtStart}, before);
     }
 }
 
 TEST_F(HostileFootageTest, ACutVideoRendersTheFramesBeforeTheCutWhenToldHowMany)
 {
     WriteCutVideo(dir_ / "cut.nut");
-    const ToolRun run = Render({"cut.nut", "--frames", "5", "-o", "palette.png"});
+    const ToolRun run = RunRender({"cut.nut", "--frames", "5", "-o", "palette.png"});
     ExpectCleanExit(run, "cut.nut");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const Image image = ReadPng(dir_ / "palette.png");
@@ -225,7 +183,7 @@ TEST_F(HostileFootageTest, FramesThatChangeSizeAreAveragedAtTheirOwnSize)
         int tolerance; // at 16 bits, through the host's 0..32768 and back
     } depths[] = {{"8", 255, 0}, {"16", 65535, 2}};
     for (const auto& d : depths) {
-        const ToolRun run = Render({"sizes_%d.png", "--depth", d.depth, "-o", "palette.png"});
+        const ToolRun run = RunRender({"sizes_%d.png", "--depth", d.depth, "-o", "palette.png"});
         ExpectCleanExit(run, d.depth);
         ASSERT_EQ(run.exit_code, 0) << run.err;
         const Image image = ReadPng(dir_ / "palette.png");
@@ -256,7 +214,7 @@ TEST_F(HostileFootageTest, OutputsThatAreNotPlainFilesAreWrittenThrough)
     std::filesystem::create_symlink("palettes/shot.png", dir_ / "link.png");
     std::filesystem::create_directory(dir_ / "palettes");
 
-    const ToolRun piped = Render({"shot.nut", "-o", "pipe"});
+    const ToolRun piped = RunRender({"shot.nut", "-o", "pipe"});
     ExpectCleanExit(piped, "pipe");
     EXPECT_EQ(piped.exit_code, 0) << piped.err;
     std::string png;
@@ -265,11 +223,11 @@ TEST_F(HostileFootageTest, OutputsThatAreNotPlainFilesAreWrittenThrough)
         png.append(buffer, static_cast<size_t>(got));
     }
     close(reader);
-    WriteBytes(dir_ / "from_pipe.png", png);
+    WriteFile(dir_ / "from_pipe.png", png);
     EXPECT_EQ(ReadPng(dir_ / "from_pipe.png").width, FRAMES);
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "pipe"));
 
-    const ToolRun linked = Render({"shot.nut", "-o", "link.png"});
+    const ToolRun linked = RunRender({"shot.nut", "-o", "link.png"});
     ExpectCleanExit(linked, "link.png");
     EXPECT_EQ(linked.exit_code, 0) << linked.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.png"));

@@ -2,9 +2,7 @@
 // it reads, however an output names it; an output it replaces keeps its
 // permission bits; and a run that a signal stops (Ctrl-C, kill, a closed
 // terminal) leaves no file of its own behind.
-#include "footage_fixtures.h"
-#include "scratch_folder_test.h"
-#include "tool_runner.h"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <thread>
 
-using fixtures::COLORS;
+using fixtures::FrameColor;
 using fixtures::FRAMES;
 using fixtures::ReadPng;
-using fixtures::Rgb;
 
 namespace {
 
@@ -35,24 +29,6 @@ constexpr const char* EARLIER = "an earlier palette";
 // takes even in the sanitize build, so that a hang fails instead of stalling.
 constexpr auto PATIENCE = std::chrono::seconds(120);
 constexpr auto POLL = std::chrono::milliseconds(2);
-
-Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
-{
-    return COLORS[static_cast<size_t>(frame)];
-}
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 mode_t PermissionBits(const std::filesystem::path& path)
 {
@@ -79,24 +55,8 @@ std::string Y4mFrames(int count)
     return stream;
 }
 
-class OutputSafetyTest : public ScratchFolderTest {
+class OutputSafetyTest : public ToolFolderTest {
   protected:
-    ToolRun Render(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "render");
-        return RunTool(args, dir_);
-    }
-
-    // Every file in the folder (through links) and its bytes.
-    std::map<std::string, std::string> Contents() const
-    {
-        std::map<std::string, std::string> contents;
-        for (const std::string& name : Files()) {
-            contents[name] = Slurp(dir_ / name);
-        }
-        return contents;
-    }
-
     // Opens the pipe `name` for writing once the program has opened it for
     // reading, which it does once it catches signals; -1 if it never does.
     int OpenOnceRead(const std::string& name, const StartedTool& run) const
@@ -122,7 +82,7 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
     std::filesystem::create_symlink("shot_1003.png", dir_ / "frame_link.png");
     std::filesystem::create_hard_link(dir_ / "shot_1004.png", dir_ / "frame_hard.png");
     std::filesystem::create_directory(dir_ / "sub");
-    const std::map<std::string, std::string> before = Contents();
+    const FolderContents before = Contents();
 
     const struct {
         std::vector<std::string> args;
@@ -149,13 +109,9 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
          "--output shot_1006.png is an image of the footage shot_%04d.png"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = Render(c.args);
-        const std::string what = c.args[0] + " ... " + c.message;
-        EXPECT_EQ(run.signal, 0) << what;
-        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
-        EXPECT_EQ(run.err, "chromastrander: " + std::string(c.message) + ": choose another name\n")
-            << what;
-        EXPECT_EQ(Contents(), before) << what;
+        SCOPED_TRACE(c.args[0] + " ... " + c.message);
+        ExpectRefused(RunRender(c.args),
+                      {1, c.message + std::string(": choose another name"), Match::Whole}, before);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.nut"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "frame_link.png"));
@@ -166,11 +122,11 @@ TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
     const mode_t modes[] = {0600, 0640, 0644, 0660, 0700, 0444};
     for (const mode_t mode : modes) {
         for (const char* name : {"palette.png", "palette.csv"}) {
-            WriteText(dir_ / name, EARLIER);
+            WriteFile(dir_ / name, EARLIER);
             ASSERT_EQ(chmod((dir_ / name).c_str(), mode), 0);
         }
         const ToolRun run =
-            Render({"--frames", "2", "-o", "palette.png", "--colors", "palette.csv"});
+            RunRender({"--frames", "2", "-o", "palette.png", "--colors", "palette.csv"});
         ASSERT_EQ(run.exit_code, 0) << std::oct << mode << "\n" << run.err;
         EXPECT_EQ(ReadPng(dir_ / "palette.png").width, 2) << std::oct << mode;
         EXPECT_EQ(PermissionBits(dir_ / "palette.png"), mode) << std::oct << mode;
@@ -180,12 +136,12 @@ TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
     // Through a symbolic link: the file it leads to keeps its bits.
     std::filesystem::create_symlink("palette.png", dir_ / "link.png");
     ASSERT_EQ(chmod((dir_ / "palette.png").c_str(), 0600), 0);
-    ASSERT_EQ(Render({"--frames", "3", "-o", "link.png"}).exit_code, 0);
+    ASSERT_EQ(RunRender({"--frames", "3", "-o", "link.png"}).exit_code, 0);
     EXPECT_EQ(ReadPng(dir_ / "palette.png").width, 3);
     EXPECT_EQ(PermissionBits(dir_ / "palette.png"), 0600u);
 
     // A new file gets the usual bits for the user's umask.
-    ASSERT_EQ(Render({"--frames", "2", "-o", "new.png"}).exit_code, 0);
+    ASSERT_EQ(RunRender({"--frames", "2", "-o", "new.png"}).exit_code, 0);
     EXPECT_EQ(PermissionBits(dir_ / "new.png"), 0666 & ~CurrentUmask());
 }
 
@@ -200,8 +156,8 @@ TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
         int exit_code;
     } cases[] = {{SIGHUP, "SIGHUP", 129}, {SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
     ASSERT_EQ(mkfifo((dir_ / "live.y4m").c_str(), 0644), 0);
-    WriteText(dir_ / "palette.png", EARLIER);
-    const std::set<std::string> before = Files();
+    WriteFile(dir_ / "palette.png", EARLIER);
+    const FolderContents before = Contents();
     const std::string frames = Y4mFrames(FRAMES);
     for (const auto& c : cases) {
         StartedTool started({"render", "live.y4m", "-o", "palette.png", "--colors", "palette.csv"},
@@ -211,12 +167,8 @@ TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
         EXPECT_EQ(write(pipe, frames.data(), frames.size()), static_cast<ssize_t>(frames.size()));
         EXPECT_EQ(kill(started.pid(), c.signal), 0) << c.name;
         close(pipe);
-        const ToolRun run = started.Wait();
-        EXPECT_EQ(run.signal, 0) << c.name;
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.err;
-        EXPECT_EQ(run.err, "chromastrander: interrupted\n") << c.name;
-        EXPECT_EQ(Files(), before) << c.name;
-        EXPECT_EQ(Slurp(dir_ / "palette.png"), EARLIER) << c.name;
+        SCOPED_TRACE(c.name);
+        ExpectRefused(started.Wait(), {c.exit_code, "interrupted", Match::Whole}, before);
     }
 }
 

@@ -2,20 +2,15 @@
 // the frames over a chosen number of columns, the default output size
 // follows the columns, and frames that the palette cannot show are warned
 // about before the first frame, when their number is known.
-#include "footage_fixtures.h"
-#include "scratch_folder_test.h"
-#include "tool_runner.h"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 using fixtures::Image;
 using fixtures::ReadPng;
-using fixtures::Rgb;
 
 namespace {
 
@@ -59,25 +54,12 @@ std::vector<Rgb> CsvColors(const std::filesystem::path& path)
     return colors;
 }
 
-int Distance(const Rgb& a, const Rgb& b)
-{
-    return std::max(
-        {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
-}
-
 int DefaultHeight(int width)
 {
     return std::clamp(width / 4, 64, 1080);
 }
 
-class PaletteColumnsTest : public ScratchFolderTest {
-  protected:
-    ToolRun Run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "render");
-        return RunTool(args, dir_);
-    }
-};
+class PaletteColumnsTest : public ToolFolderTest {};
 
 TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
 {
@@ -120,7 +102,7 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
         args.insert(args.end(), c.options.begin(), c.options.end());
         const std::string what = std::string(c.footage) + " --columns " +
                                  std::to_string(c.columns) + " from " + std::to_string(c.start);
-        const ToolRun run = Run(args);
+        const ToolRun run = RunRender(args);
         ASSERT_EQ(run.exit_code, 0) << what << "\n" << run.err;
         EXPECT_NE(run.out.find(std::to_string(c.columns) + " column" + (c.columns == 1 ? "" : "s") +
                                " over " + std::to_string(c.frames) + " frames"),
@@ -144,10 +126,11 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
 
 TEST_F(PaletteColumnsTest, BuiltInFootageSpreadsToo)
 {
-    const ToolRun all = Run({"-o", "all.png", "--colors", "all.csv"});
+    const ToolRun all = RunRender({"-o", "all.png", "--colors", "all.csv"});
     ASSERT_EQ(all.exit_code, 0) << all.err;
     const std::vector<Rgb> every = CsvColors(dir_ / "all.csv");
-    const ToolRun spread = Run({"-o", "spread.png", "--colors", "spread.csv", "--columns", "24"});
+    const ToolRun spread =
+        RunRender({"-o", "spread.png", "--colors", "spread.csv", "--columns", "24"});
     ASSERT_EQ(spread.exit_code, 0) << spread.err;
     const std::vector<Rgb> columns = CsvColors(dir_ / "spread.csv");
     ASSERT_EQ(columns.size(), 24u);
@@ -165,7 +148,7 @@ TEST_F(PaletteColumnsTest, DefaultHeightIsAQuarterOfTheWidthFrom64To1080Rows)
         int height;
     } cases[] = {{"100", 100, 64}, {"1000", 1000, 250}, {"4320", 4320, 1080}, {"4400", 4400, 1080}};
     for (const auto& c : cases) {
-        const ToolRun run = Run({SEQUENCE, "-o", "palette.png", "--columns", c.columns});
+        const ToolRun run = RunRender({SEQUENCE, "-o", "palette.png", "--columns", c.columns});
         ASSERT_EQ(run.exit_code, 0) << c.columns << "\n" << run.err;
         const Image image = ReadPng(dir_ / "palette.png");
         EXPECT_EQ(image.width, c.width) << c.columns;
@@ -209,7 +192,7 @@ TEST_F(PaletteColumnsTest, FramesThePaletteCannotShowAreWarnedAboutFirst)
         std::vector<std::string> args = c.args;
         args.insert(args.end(),
                     {"-o", "palette.png", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN});
-        const ToolRun run = Run(args);
+        const ToolRun run = RunRender(args);
         const std::string what = c.args[0] + " ... " + (c.warning ? c.warning : "no warning");
         EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
         EXPECT_NE(run.err.find("render of frame 2 failed"), std::string::npos) << what << "\n"
@@ -227,6 +210,7 @@ TEST_F(PaletteColumnsTest, FramesThePaletteCannotShowAreWarnedAboutFirst)
 TEST_F(PaletteColumnsTest, ColumnsOutsideTheTableOrPastTheFootageAreRefused)
 {
     fixtures::WritePngSequence(dir_ / SEQUENCE, 1, 6, WIDTH, HEIGHT, TwoTone);
+    const FolderContents before = Contents();
     const struct {
         std::vector<std::string> args;
         int exit_code;
@@ -242,11 +226,8 @@ TEST_F(PaletteColumnsTest, ColumnsOutsideTheTableOrPastTheFootageAreRefused)
     for (const auto& c : cases) {
         std::vector<std::string> args{SEQUENCE, "-o", "palette.png"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ToolRun run = Run(args);
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.message << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(dir_ / "palette.png")) << c.message;
+        SCOPED_TRACE(c.message);
+        ExpectRefused(RunRender(args), {c.exit_code, c.message}, before);
     }
 }
 

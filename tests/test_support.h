@@ -1,13 +1,19 @@
 // Helpers the tests share: layers of one colour to lend the effect, reading
 // back what it drew (a pixel's red, green and blue at either depth,
-// comparable and printable in test failures), and hearing of the columns
-// the sampling visits.
+// comparable and printable in test failures), hearing of the columns the
+// sampling visits, and files read and written whole.
 #pragma once
 
 #include "world.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 struct Rgb {
@@ -20,6 +26,13 @@ struct Rgb {
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
 {
     return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
+}
+
+// The largest difference between the two colours' channels.
+inline int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::max(
+        {std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
 }
 
 inline Rgb RgbOf(PF_Pixel p)
@@ -79,4 +92,19 @@ inline host::World FilledLayer(int32_t width, int32_t height, host::Depth depth,
 inline void CollectColumn(void* context, int32_t column)
 {
     static_cast<std::vector<int32_t>*>(context)->push_back(column);
+}
+
+// The bytes of a file, all of them; none when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Makes `path` a file of exactly `bytes`.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
 }

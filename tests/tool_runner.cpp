@@ -1,12 +1,12 @@
 #include "tool_runner.h"
 
+#include "test_support.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <pty.h>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,14 +36,6 @@ void Finish(pid_t pid, ToolRun& run)
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
     }
-}
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace

@@ -1,23 +1,19 @@
 // The chromastrander program, run as a user runs it, on footage that each
 // test writes: what the palette PNG and CSV hold, what the effect was told,
 // and how every kind of failure is reported.
-#include "footage_fixtures.h"
-#include "scratch_folder_test.h"
-#include "tool_runner.h"
+#include "tool_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 using fixtures::COLORS;
+using fixtures::FrameColor;
 using fixtures::FRAMES;
 using fixtures::Image;
 using fixtures::ReadPng;
-using fixtures::Rgb;
 
 namespace {
 
@@ -27,29 +23,10 @@ constexpr int DEFAULT_HEIGHT = 64; // the least default output height
 constexpr const char* SEQUENCE = "shot_%04d.png";
 constexpr Rgb BLACK{0, 0, 0};
 
-Rgb FrameColor(int64_t frame, int /*x*/, int /*y*/)
-{
-    return COLORS[static_cast<size_t>(frame)];
-}
-
 // 8-bit c in PNG's 16-bit scale.
 int Wide(int c)
 {
     return c * 257;
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance;
-}
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -62,7 +39,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class ToolTest : public ScratchFolderTest {
+class ToolTest : public ToolFolderTest {
   protected:
     void WriteSequence()
     {
@@ -71,28 +48,14 @@ class ToolTest : public ScratchFolderTest {
                                    FrameColor);
     }
 
-    ToolRun Run(const std::vector<std::string>& args) { return RunTool(args, dir_); }
-
     // Runs a render that must succeed.
     ToolRun Render(const std::vector<std::string>& args)
     {
-        std::vector<std::string> all{"render"};
-        all.insert(all.end(), args.begin(), args.end());
-        ToolRun run = Run(all);
+        ToolRun run = RunRender(args);
         EXPECT_EQ(run.exit_code, 0) << run.err;
         return run;
     }
 };
-
-// Every row of column x holds `expected`, within `tolerance`.
-void ExpectColumn(const Image& image, int x, Rgb expected, int tolerance = 0)
-{
-    for (int y : {0, image.height / 2, image.height - 1}) {
-        EXPECT_TRUE(Near(image.At(x, y), expected, tolerance))
-            << "column " << x << " row " << y << ": " << image.At(x, y) << ", expected "
-            << expected;
-    }
-}
 
 TEST_F(ToolTest, ImageSequenceColumnsAreTheFrameColoursInEightAndSixteenBits)
 {
@@ -126,8 +89,9 @@ TEST_F(ToolTest, ImageSequenceColumnsAreTheFrameColoursInEightAndSixteenBits)
                       3);
             EXPECT_EQ(csv[static_cast<size_t>(x) + 1].rfind(std::to_string(x) + ",", 0), 0u);
             const auto scaled = [&](int v) { return (v * c.csv_max + 127) / 255; };
-            EXPECT_TRUE(Near(in_csv, {scaled(color.red), scaled(color.green), scaled(color.blue)},
-                             c.bits == 8 ? 0 : 1))
+            EXPECT_LE(
+                Distance(in_csv, {scaled(color.red), scaled(color.green), scaled(color.blue)}),
+                c.bits == 8 ? 0 : 1)
                 << csv[static_cast<size_t>(x) + 1];
         }
     }
@@ -182,8 +146,8 @@ TEST_F(ToolTest, TellsTheEffectHowManyFramesTheLayerLasts)
     WriteSequence();
     fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, FOOTAGE_WIDTH, FOOTAGE_HEIGHT},
                          FRAMES, FrameColor);
-    // NUT states its length as a duration that ends where its last frame
-    // starts: this one declares two frames, or none, and frame 2 is its last.
+    // NUT's duration ends where its last frame starts: three frames are taken
+    // for two, and frame 2, the last, renders past them.
     fixtures::WriteVideo(dir_ / "short.nut", {"rawvideo", 25, 1, FOOTAGE_WIDTH, FOOTAGE_HEIGHT}, 3,
                          FrameColor);
     const struct {
@@ -198,18 +162,16 @@ TEST_F(ToolTest, TellsTheEffectHowManyFramesTheLayerLasts)
         {{"raw.nut", "--frames", "4"}, 4},
         {{"short.nut"}, 3},
     };
+    const FolderContents before = Contents();
     for (const auto& c : cases) {
-        std::vector<std::string> args{"render", "-o", "palette.png", "--plugin",
+        std::vector<std::string> args{"-o", "palette.png", "--plugin",
                                       CHROMASTRANDER_DURATION_PLUGIN};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const ToolRun run = Run(args);
-        const std::string what = c.args[0] + " ... " + std::to_string(c.frames);
-        EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;
-        EXPECT_NE(run.err.find("render of frame 2 failed with error code " +
-                               std::to_string(c.frames) + "\n"),
-                  std::string::npos)
-            << what << "\n"
-            << run.err;
+        SCOPED_TRACE(c.args[0] + " ... " + std::to_string(c.frames));
+        ExpectRefused(RunRender(args),
+                      {1, "render of frame 2 failed with error code " + std::to_string(c.frames),
+                       Match::Whole},
+                      before);
     }
 }
 
@@ -365,10 +327,13 @@ TEST_F(ToolTest, ImageSequencesStartAtAnyNumberOfUpToNineDigits)
 
     fixtures::WritePngSequence(dir_ / "ten_%d.png", 1000000000, 2, FOOTAGE_WIDTH, FOOTAGE_HEIGHT,
                                FrameColor);
-    const ToolRun run = Run({"render", "ten_%d.png", "-o", "palette.png"});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "chromastrander: cannot open ten_%d.png: no such file, nor any that it "
-                       "names with a number from 0 to 999999999\n");
+    const FolderContents before = Contents();
+    ExpectRefused(RunRender({"ten_%d.png", "-o", "palette.png"}),
+                  {1,
+                   "cannot open ten_%d.png: no such file, nor any that it names with a number "
+                   "from 0 to 999999999",
+                   Match::Whole},
+                  before);
 }
 
 // The version printed is the one the module reports to the host.
@@ -390,101 +355,96 @@ TEST_F(ToolTest, VersionIsTheModules)
                            "." + std::to_string(bug) + " (build " + std::to_string(build) + ")\n");
 }
 
-// What the program prints for requests of help, and for mistakes on its
-// command line: one line that names the mistake, suggests the option or
-// command nearest to a mistyped one, and points to the help page that lists
-// the command's options.
-TEST_F(ToolTest, CommandLineHelpAndMistakes)
+// What the program prints for requests of help: the page, on standard
+// output, and nothing else.
+TEST_F(ToolTest, HelpIsPrintedOnStandardOutput)
 {
-    const std::string render_help = " (see chromastrander render --help)\n";
-    const std::string program_help = " (see chromastrander --help)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out; // found in standard output
+    } cases[] = {
+        {{"--version"}, "chromastrander "},
+        {{"help"}, "Usage: chromastrander [OPTIONS]"},
+        {{"help"}, "chromastrander help COMMAND"},
+        {{"--help"}, "chromastrander help COMMAND"},
+        {{"help", "render"}, "-o,--output PNG"},
+        {{"render", "--help"}, "-o,--output PNG"},
+        {{"help", "about"}, "Usage: chromastrander about"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.args);
+        SCOPED_TRACE(c.args[0] + " ... " + c.out);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{}) << "nothing written";
+}
+
+// Mistakes on the command line: one line that names the mistake, suggests
+// the option or command nearest to a mistyped one, and points to the help
+// page that lists the command's options.
+TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
+{
+    const std::string render_help = " (see chromastrander render --help)";
+    const std::string program_help = " (see chromastrander --help)";
     const struct {
         std::vector<std::string> args;
         int exit_code;
-        std::string out; // found in standard output
-        std::string err; // all of standard error
+        std::string line; // all of standard error, after "chromastrander: "
     } cases[] = {
-        {{"--version"}, 0, "chromastrander ", ""},
-        {{"help"}, 0, "Usage: chromastrander [OPTIONS]", ""},
-        {{"help"}, 0, "chromastrander help COMMAND", ""},
-        {{"--help"}, 0, "chromastrander help COMMAND", ""},
-        {{"help", "render"}, 0, "-o,--output PNG", ""},
-        {{"render", "--help"}, 0, "-o,--output PNG", ""},
-        {{"help", "about"}, 0, "Usage: chromastrander about", ""},
-        {{"render", SEQUENCE}, 2, "", "chromastrander: --output is required" + render_help},
+        {{"render", SEQUENCE}, 2, "--output is required" + render_help},
         {{"render", SEQUENCE, "-o", "palette.png", "--mdoe", "luminance"},
          2,
-         "",
-         "chromastrander: unknown option --mdoe; did you mean --mode?" + render_help},
+         "unknown option --mdoe; did you mean --mode?" + render_help},
         // The mistyped option, not the missing one, is what went wrong.
         {{"render", SEQUENCE, "--outptu", "palette.png"},
          2,
-         "",
-         "chromastrander: unknown option --outptu; did you mean --output?" + render_help},
+         "unknown option --outptu; did you mean --output?" + render_help},
         {{"render", "--colour=palette.csv", "-o", "palette.png"},
          2,
-         "",
-         "chromastrander: unknown option --colour; did you mean --colors?" + render_help},
-        {{"render", "--loudly", "-o", "palette.png"},
-         2,
-         "",
-         "chromastrander: unknown option --loudly" + render_help},
+         "unknown option --colour; did you mean --colors?" + render_help},
+        {{"render", "--loudly", "-o", "palette.png"}, 2, "unknown option --loudly" + render_help},
         {{"render", SEQUENCE, "other.mp4", "-o", "palette.png"},
          2,
-         "",
-         "chromastrander: unexpected argument other.mp4" + render_help},
+         "unexpected argument other.mp4" + render_help},
         {{"render", SEQUENCE, "-o", "palette.png", "--depth", "12"},
          2,
-         "",
-         "chromastrander: --depth: 12: choose 8 or 16" + render_help},
+         "--depth: 12: choose 8 or 16" + render_help},
         {{"render", "-o", "palette.png", "--size", "16384x16384"},
          2,
-         "",
-         "chromastrander: --size: 16384x16384: too large for FFmpeg's PNG encoder, which takes "
-         "pictures of less than 2 GiB: at width 16384, at most 16128 rows" +
+         "--size: 16384x16384: too large for FFmpeg's PNG encoder, which takes pictures of less "
+         "than 2 GiB: at width 16384, at most 16128 rows" +
              render_help},
         // The largest size named is taken: the run goes on to fail on the plug-in.
         {{"render", "-o", "palette.png", "--size", "16384x16128", "--plugin", "none.so"},
          1,
-         "",
-         "chromastrander: plug-in not found: none.so (build it, or name one with --plugin)\n"},
+         "plug-in not found: none.so (build it, or name one with --plugin)"},
         {{"render", "-o", "palette.png", "--size", "3000000x1"},
          2,
-         "",
-         "chromastrander: --size: 3000000x1: too large for FFmpeg's PNG encoder, which takes "
-         "pictures of less than 2 GiB: at most 2080767 columns" +
+         "--size: 3000000x1: too large for FFmpeg's PNG encoder, which takes pictures of less "
+         "than 2 GiB: at most 2080767 columns" +
              render_help},
         {{"about", "--plugn", "none.so"},
          2,
-         "",
-         "chromastrander: unknown option --plugn; did you mean --plugin? (see chromastrander "
-         "about --help)\n"},
-        {{}, 2, "", "chromastrander: name a command: render, about or help" + program_help},
+         "unknown option --plugn; did you mean --plugin? (see chromastrander about --help)"},
+        {{}, 2, "name a command: render, about or help" + program_help},
         {{"rendr", "-o", "palette.png"},
          2,
-         "",
-         "chromastrander: unknown command rendr; did you mean render?" + program_help},
-        {{"help", "rendr"},
-         2,
-         "",
-         "chromastrander: unknown command rendr; did you mean render?" + program_help},
-        {{"--verison"},
-         2,
-         "",
-         "chromastrander: unknown option --verison; did you mean --version?" + program_help},
+         "unknown command rendr; did you mean render?" + program_help},
+        {{"help", "rendr"}, 2, "unknown command rendr; did you mean render?" + program_help},
+        {{"--verison"}, 2, "unknown option --verison; did you mean --version?" + program_help},
     };
+    // The folder is empty, and stays so.
     for (const auto& c : cases) {
-        const ToolRun run = Run(c.args);
         std::string what;
         for (const std::string& arg : c.args) {
             what += arg + " ";
         }
-        EXPECT_EQ(run.signal, 0) << what;
-        EXPECT_EQ(run.exit_code, c.exit_code) << what << "\n" << run.err;
-        EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
-        EXPECT_EQ(run.err, c.err) << what;
+        SCOPED_TRACE(what);
+        ExpectRefused(Run(c.args), {c.exit_code, c.line, Match::Whole}, FolderContents{});
     }
-    EXPECT_EQ(Files(), std::set<std::string>{}) << "nothing written";
 }
 
 TEST_F(ToolTest, ProgressShowsOnATerminalOnly)
@@ -520,10 +480,10 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
     WriteSequence();
     fixtures::WriteVideo(dir_ / "empty.avi", {"mpeg4", 25, 1, 16, 16}, 0, FrameColor);
     fixtures::WriteVideo(dir_ / "headless.mkv", {"mpeg4", 25, 1, 16, 16}, 0, FrameColor);
-    std::ofstream(dir_ / "garbage.mp4") << "this is not a video\n";
+    WriteFile(dir_ / "garbage.mp4", "this is not a video\n");
     std::filesystem::create_directory(dir_ / "a_directory");
-    std::ofstream(dir_ / "palette.png") << "an earlier palette";
-    const std::set<std::string> before = Files();
+    WriteFile(dir_ / "palette.png", "an earlier palette");
+    const FolderContents before = Contents();
 
     const struct {
         std::vector<std::string> args;
@@ -578,15 +538,8 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
         {{"render", SEQUENCE, "-o", "new.png", "--colors", "./new.png"}, 1, "same file"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = Run(c.args);
-        const std::string what = c.args[1] + " ... " + c.message;
-        EXPECT_EQ(run.signal, 0) << what;
-        EXPECT_EQ(run.exit_code, c.exit_code) << what << "\n" << run.err;
-        EXPECT_EQ(run.err.rfind("chromastrander: ", 0), 0u) << what << "\n" << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << what << "\n" << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << "\n" << run.err;
-        EXPECT_EQ(Files(), before) << what;
-        EXPECT_EQ(Slurp(dir_ / "palette.png"), "an earlier palette") << what;
+        SCOPED_TRACE(c.args[1] + " ... " + c.message);
+        ExpectRefused(Run(c.args), {c.exit_code, c.message}, before);
     }
 }
 

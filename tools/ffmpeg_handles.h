@@ -1,5 +1,5 @@
-// Owning handles for the FFmpeg objects the tool uses, each freed with the
-// library's own function.
+// Owning handles for the FFmpeg objects the tool (and the tests that write
+// its footage) use, each freed with the library's own function.
 #pragma once
 
 extern "C" {
@@ -17,8 +17,13 @@ namespace tool {
 struct InputContextDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
+// A muxer's context, and the file it opened with avio_open, if any.
 struct OutputContextDeleter {
-    void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+    void operator()(AVFormatContext* context) const
+    {
+        avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
 };
 struct CodecContextDeleter {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
