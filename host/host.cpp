@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace host {
 
@@ -16,6 +18,23 @@ constexpr SPErr SUITE_NOT_FOUND = 0x53214664;
 constexpr PF_Err UNKNOWN_ARGUMENT = PF_Err_BAD_CALLBACK_PARAM;
 
 thread_local Host* active_host = nullptr;
+
+// Callbacks made while no command of any host runs on the calling thread:
+// there is no host to tell, so they wait here for the next command's check.
+std::mutex stray_mutex;
+std::vector<std::string> stray_calls;
+
+void RecordStrayCall(const std::string& what)
+{
+    const std::lock_guard lock(stray_mutex);
+    stray_calls.push_back(what);
+}
+
+std::vector<std::string> TakeStrayCalls()
+{
+    const std::lock_guard lock(stray_mutex);
+    return std::exchange(stray_calls, {});
+}
 
 // The interface version our host speaks: the one the module's descriptor
 // declares it was written against.
@@ -185,7 +204,7 @@ void Host::ServeForbiddenEntries()
 
 void Host::RecordForbiddenCall(const char* entry)
 {
-    if (Host* self = Active()) {
+    if (Host* self = ActiveFor(entry)) {
         self->violations_.push_back(std::string("called ") + entry +
                                     ", which this module must never call");
     }
@@ -252,8 +271,11 @@ Host* Host::FromRef(PF_ProgPtr effect_ref)
     return static_cast<Host*>(effect_ref);
 }
 
-Host* Host::Active()
+Host* Host::ActiveFor(const char* callback)
 {
+    if (active_host == nullptr) {
+        RecordStrayCall(std::string("called ") + callback + " outside a command");
+    }
     return active_host;
 }
 
@@ -270,6 +292,9 @@ World* Host::WorldFor(const PF_EffectWorld* def)
 
 void Host::CheckContract()
 {
+    for (std::string& stray : TakeStrayCalls()) {
+        violations_.push_back(std::move(stray));
+    }
     for (const std::string& suite : held_suites_) {
         violations_.push_back("suite not released: " + suite);
     }
@@ -364,8 +389,7 @@ PF_Err PF_CALLBACK Host::FillWorld(PF_ProgPtr ref, const PF_Pixel* color, const 
 
 char* PF_CALLBACK Host::Strcpy(char* dst, const char* src)
 {
-    Host* self = Active();
-    if (self != nullptr) {
+    if (Host* self = ActiveFor("utils.ansi.strcpy")) {
         self->log_.Record(Op::Strcpy, {}, src);
         if (std::strlen(src) > PF_MAX_EFFECT_PARAM_NAME_LEN) {
             self->violations_.push_back("ansi.strcpy of a text longer than a parameter name");
@@ -376,7 +400,10 @@ char* PF_CALLBACK Host::Strcpy(char* dst, const char* src)
 
 SPErr PF_CALLBACK Host::AcquireSuite(const char* name, int32_t version, const void** suite)
 {
-    Host* self = Active();
+    Host* self = ActiveFor("SPBasicSuite.AcquireSuite");
+    if (self == nullptr) {
+        return SUITE_NOT_FOUND;
+    }
     const std::string key = SuiteKey(name, version);
     self->log_.Record(Op::AcquireSuite, {version}, name ? name : "");
     if (const auto fault = self->faults_.Next(Op::AcquireSuite, name ? name : "")) {
@@ -400,7 +427,10 @@ SPErr PF_CALLBACK Host::AcquireSuite(const char* name, int32_t version, const vo
 
 SPErr PF_CALLBACK Host::ReleaseSuite(const char* name, int32_t version)
 {
-    Host* self = Active();
+    Host* self = ActiveFor("SPBasicSuite.ReleaseSuite");
+    if (self == nullptr) {
+        return SUITE_NOT_FOUND;
+    }
     self->log_.Record(Op::ReleaseSuite, {version}, name ? name : "");
     const auto held = self->held_suites_.find(SuiteKey(name, version));
     if (held == self->held_suites_.end()) {
@@ -413,7 +443,10 @@ SPErr PF_CALLBACK Host::ReleaseSuite(const char* name, int32_t version)
 
 PF_Err PF_CALLBACK Host::GetPixelFormat(const PF_EffectWorld* world, PF_PixelFormat* format)
 {
-    Host* self = Active();
+    Host* self = ActiveFor("PF World Suite.PF_GetPixelFormat");
+    if (self == nullptr) {
+        return UNKNOWN_ARGUMENT;
+    }
     self->log_.Record(Op::GetPixelFormat);
     if (const auto fault = self->faults_.Next(Op::GetPixelFormat)) {
         return fault->error;
@@ -428,7 +461,10 @@ PF_Err PF_CALLBACK Host::GetPixelFormat(const PF_EffectWorld* world, PF_PixelFor
 
 int32_t PF_CALLBACK Host::Sprintf(char* buffer, const char* format, ...)
 {
-    Host* self = Active();
+    Host* self = ActiveFor("PF ANSI Suite.sprintf");
+    if (self == nullptr) {
+        return 0;
+    }
     if (buffer != self->out_data_.return_msg) {
         self->log_.Record(Op::Sprintf, {}, format);
         self->violations_.push_back("sprintf into a buffer other than return_msg");

@@ -79,7 +79,12 @@ class Host {
 
   private:
     static Host* FromRef(PF_ProgPtr effect_ref);
-    static Host* Active();
+    // The host whose command runs on this thread, for the callbacks that are
+    // given no effect_ref (the suites, strcpy, the forbidden entries). Outside
+    // a command there is none: the call is recorded as a violation naming
+    // `callback`, reported by the next command any host checks, and the
+    // callback answers with an error instead of touching a host.
+    static Host* ActiveFor(const char* callback);
 
     static PF_Err PF_CALLBACK CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, int32_t time,
                                             int32_t step, uint32_t scale, PF_ParamDef* param);

@@ -148,4 +148,40 @@ TEST(HostTest, EveryEntryAModuleMustNotCallIsThereAndNamesItselfWhenCalled)
     }
 }
 
+// A module that keeps the suite broker and formatter past its command, as a
+// thread of its own might.
+SPBasicSuite* kept_basic = nullptr;
+PF_UtilCallbacks* kept_utils = nullptr;
+
+PF_Err PF_CALLBACK KeepCallbacks(PF_Cmd /*cmd*/, PF_InData* in_data, PF_OutData* /*out_data*/,
+                                 PF_ParamDef* /*params*/[], PF_LayerDef* /*output*/,
+                                 void* /*extra*/)
+{
+    kept_basic = in_data->pica_basicP;
+    kept_utils = in_data->utils;
+    return PF_Err_NONE;
+}
+
+TEST(HostTest, CallbacksOutsideACommandAreReportedNotFollowed)
+{
+    Host host(KeepCallbacks);
+    ASSERT_EQ(host.Render(), PF_Err_NONE);
+    EXPECT_TRUE(host.violations().empty());
+
+    const void* suite = nullptr;
+    EXPECT_NE(kept_basic->AcquireSuite(kPFWorldSuite, kPFWorldSuiteVersion2, &suite), 0);
+    EXPECT_EQ(suite, nullptr);
+    EXPECT_NE(kept_basic->ReleaseSuite(kPFWorldSuite, kPFWorldSuiteVersion2), 0);
+    char copy[8] = {};
+    kept_utils->ansi.strcpy(copy, "late");
+    kept_utils->copy();
+
+    ASSERT_EQ(host.Render(), PF_Err_NONE);
+    EXPECT_EQ(host.violations(),
+              (std::vector<std::string>{"called SPBasicSuite.AcquireSuite outside a command",
+                                        "called SPBasicSuite.ReleaseSuite outside a command",
+                                        "called utils.ansi.strcpy outside a command",
+                                        "called utils.copy outside a command"}));
+}
+
 } // namespace
