@@ -82,6 +82,8 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
     std::filesystem::create_symlink("shot_1003.png", dir_ / "frame_link.png");
     std::filesystem::create_hard_link(dir_ / "shot_1004.png", dir_ / "frame_hard.png");
     std::filesystem::create_directory(dir_ / "sub");
+    // Any module will do: the run is refused before it is loaded.
+    std::filesystem::copy_file(CHROMASTRANDER_RENDER_ERROR_PLUGIN, dir_ / "effect.so");
     const FolderContents before = Contents();
 
     const struct {
@@ -107,6 +109,11 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
         // An image past the frames rendered is still one of the sequence's.
         {{SEQUENCE, "--frames", "2", "-o", "shot_1006.png"},
          "--output shot_1006.png is an image of the footage shot_%04d.png"},
+        // Nor the module the run would load.
+        {{"clip.nut", "--plugin", "effect.so", "-o", "effect.so"},
+         "--output effect.so is the plug-in module"},
+        {{"clip.nut", "--plugin", "effect.so", "-o", "palette.png", "--colors", "./effect.so"},
+         "--colors ./effect.so is effect.so, the plug-in module"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " ... " + c.message);

@@ -1,6 +1,7 @@
 #include "output_guard.h"
 
 #include "image_sequence.h"
+#include "plugin_location.h"
 #include "tool_error.h"
 
 #include <sys/stat.h>
@@ -74,6 +75,18 @@ void CheckNotFootage(const char* option, const std::filesystem::path& output,
     }
 }
 
+// The module the run loads: replacing it would leave the tool without its
+// effect.
+void CheckNotPlugin(const char* option, const std::filesystem::path& output,
+                    const RenderOptions& options)
+{
+    const std::filesystem::path plugin = options.plugin ? *options.plugin : DefaultPluginPath();
+    const std::optional<FileId> id = IdOf(output);
+    if (id && IdOf(plugin) == id) {
+        Refuse(option, output, plugin, "the plug-in module");
+    }
+}
+
 // The same file, whether or not it exists yet and however it is written.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
@@ -91,10 +104,12 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 void CheckOutputs(const RenderOptions& options)
 {
     CheckNotFootage("--output", options.output, options.footage);
+    CheckNotPlugin("--output", options.output, options);
     if (!options.colors) {
         return;
     }
     CheckNotFootage("--colors", *options.colors, options.footage);
+    CheckNotPlugin("--colors", *options.colors, options);
     if (SameFile(*options.colors, options.output)) {
         throw ToolError("--colors and --output name the same file");
     }
