@@ -7,11 +7,7 @@
 set -euo pipefail
 objdump=$1
 module=$2
-failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
+source "$(dirname "$0")/check_helpers.sh"
 
 # --- What the module must carry ----------------------------------------------
 
@@ -169,5 +165,5 @@ manifest=$(bytes_of "24 2")
 [ "$(echo $manifest)" = "$(echo $expected_manifest)" ] ||
     fail "the manifest differs from the expected $(wc -w <<<"$expected_manifest") bytes"
 
-[ $failed -eq 0 ] || exit 1
+finish
 echo "resources: PIPL 16000 (302 bytes, 12 properties), manifest 2 (381 bytes)"

@@ -6,11 +6,7 @@
 set -euo pipefail
 objdump=$1
 module=$2
-failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
+source "$(dirname "$0")/check_helpers.sh"
 
 headers=$("$objdump" -f "$module")
 grep -q 'file format pei-x86-64' <<<"$headers" || fail "not a 64-bit x86 PE file"
@@ -32,6 +28,6 @@ for dll in $imports; do
     [[ $lower =~ $system_dll ]] || fail "imports from $dll, which Windows does not ship"
 done
 
-[ $failed -eq 0 ] || exit 1
+finish
 echo "exports: $exports"
 echo "imports: $(echo $imports)"

@@ -10,16 +10,9 @@ config=$2
 installer=$3
 zip_name=$4
 readonly EPOCH=946684800 # 2000-01-01 00:00:00 UTC
-failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
+source "$(dirname "$0")/check_helpers.sh"
 
-if [ ! -f "$installer" ]; then
-    echo "FAIL: no $installer; make the packages with: cmake --workflow --preset package" >&2
-    exit 1
-fi
+require_package "$installer"
 
 again=$(mktemp -d)
 trap 'rm -rf "$again"' EXIT
@@ -39,5 +32,5 @@ for file in "$again/unpacked"/*; do
         fail "$(basename "$file") in the zip is dated $(date -u -r "$file"), not at SOURCE_DATE_EPOCH"
 done
 
-[ $failed -eq 0 ] || exit 1
+finish
 echo "made again: the same installer; the zip's files dated $(date -u -d @$EPOCH)"

@@ -6,20 +6,13 @@ set -euo pipefail
 cmake=$1
 zip=$2
 shift 2
-failed=0
 # Lines as one: "a | b | c".
 one_line() {
     sed -e ':join' -e 'N' -e '$!b join' -e 's/\n/ | /g'
 }
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
+source "$(dirname "$0")/check_helpers.sh"
 
-if [ ! -f "$zip" ]; then
-    echo "FAIL: no $zip; make the packages with: cmake --workflow --preset package" >&2
-    exit 1
-fi
+require_package "$zip"
 
 listed=$("$cmake" -E tar tf "$zip" | sort)
 expected=$(for file in "$@"; do basename "$file"; done | sort)
@@ -36,5 +29,5 @@ for file in "$@"; do
         fail "$name in the zip differs from the build's (make the packages again?)"
 done
 
-[ $failed -eq 0 ] || exit 1
+finish
 echo "zip: $(one_line <<<"$listed")"

@@ -33,11 +33,7 @@ readonly TEST_ROOT='C:\chromastrander-installer-test'
 readonly FIRST="$TEST_ROOT\\first"
 readonly SECOND="$TEST_ROOT\\second"
 
-failed=0
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
+source "$(dirname "$0")/check_helpers.sh"
 
 # Lines as one: "a | b | c".
 one_line() {
@@ -194,5 +190,5 @@ default)
     ;;
 esac
 
-[ $failed -eq 0 ] || exit 1
+finish
 echo "installer: $step passed"
