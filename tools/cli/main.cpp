@@ -4,8 +4,8 @@
 #include "help_command.h"
 #include "interrupt.h"
 #include "program_version.h"
+#include "render_arguments.h"
 #include "render_job.h"
-#include "render_options.h"
 #include "tool_error.h"
 #include "usage_error.h"
 

@@ -1,4 +1,4 @@
-#include "render_options.h"
+#include "render_arguments.h"
 
 #include "column_plan.h"
 #include "whole_number.h"

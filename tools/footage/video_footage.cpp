@@ -397,12 +397,7 @@ DecodedFrame VideoFootage::TakeCurrent()
     }
     av_frame_move_ref(picture.get(), frame_.get());
     const FrameSize size{picture->width, picture->height};
-    return {position_, size, std::move(picture)};
-}
-
-void VideoFootage::Write(const DecodedFrame& frame, host::World& layer)
-{
-    converter_.Convert(*frame.picture, layer);
+    return {position_, size, std::move(picture), nullptr};
 }
 
 } // namespace tool

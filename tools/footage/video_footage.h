@@ -6,7 +6,6 @@
 
 #include "ffmpeg_handles.h"
 #include "footage.h"
-#include "layer_converter.h"
 #include "packet_index.h"
 
 #include <optional>
@@ -28,7 +27,6 @@ class VideoFootage final : public Footage {
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
     DecodedFrame TakeCurrent() override;
-    void Write(const DecodedFrame& frame, host::World& layer) override;
 
   private:
     InputContextPtr OpenInput() const;
@@ -70,7 +68,6 @@ class VideoFootage final : public Footage {
     };
     std::optional<Seek> seek_; // until the first frame after it is placed
     int seek_attempts_ = 0;    // for the frame sought
-    LayerConverter converter_; // used by the converting thread only
     FootageInfo info_;
 };
 

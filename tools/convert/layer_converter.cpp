@@ -103,6 +103,15 @@ void RescaleRows(const AVFrame& rgba, host::World& layer)
 
 } // namespace
 
+void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
+{
+    if (frame.picture) {
+        Convert(*frame.picture, layer);
+        return;
+    }
+    frame.paint(layer);
+}
+
 void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
 {
     if (ZimgConverter::Takes(frame)) {

@@ -19,7 +19,6 @@ class BuiltinFootage final : public Footage {
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override;
     DecodedFrame TakeCurrent() override;
-    void Write(const DecodedFrame& frame, host::World& layer) override;
 
   private:
     FootageInfo info_;

@@ -5,12 +5,15 @@
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
+#include "output_checks.h"
 #include "output_file.h"
-#include "output_guard.h"
 #include "palette_csv.h"
 #include "plugin_location.h"
 #include "png_encoder.h"
 #include "progress_bar.h"
+#include "render_description.h"
+#include "render_texts.h"
+#include "render_warnings.h"
 #include "tool_error.h"
 #include "video_footage.h"
 
@@ -57,21 +60,6 @@ std::optional<int64_t> ExpectedFrames(const FootageInfo& info, const RenderOptio
     return count;
 }
 
-std::string FramesText(int64_t count)
-{
-    return std::to_string(count) + (count == 1 ? " frame" : " frames");
-}
-
-std::string ColumnsText(int64_t count)
-{
-    return std::to_string(count) + (count == 1 ? " column" : " columns");
-}
-
-std::string DepthText(host::Depth depth)
-{
-    return depth == host::Depth::Eight ? "8 bits per channel" : "16 bits per channel";
-}
-
 void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
 {
     effect.GlobalSetup();
@@ -81,22 +69,6 @@ void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
     }
     effect.ParamsSetup();
     effect.SetMode(static_cast<int32_t>(options.mode));
-}
-
-void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
-{
-    std::printf("plug-in     %s, %s\n", effect.path().c_str(), effect.VersionText().c_str());
-    std::printf("parameters\n%s", effect.ParameterList().c_str());
-    std::printf("footage     %s: %s, %dx%d", info.name.c_str(), info.format.c_str(), info.width,
-                info.height);
-    if (info.frame_count) {
-        std::printf(", %s", FramesText(*info.frame_count).c_str());
-    }
-    std::printf("\ntime        %s fps: time scale %d, time step %d\n", info.rate.Text().c_str(),
-                info.rate.numerator, info.rate.denominator);
-    std::printf("mode        %s, %s\n", options.mode == PaletteMode::Color ? "color" : "luminance",
-                DepthText(options.depth).c_str());
-    std::fflush(stdout);
 }
 
 std::string NoFramesLeft(const Footage& footage, int64_t frames, int64_t start)
@@ -129,62 +101,6 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
     return ColumnPlan::Spread(*options.columns, frames);
 }
-
-// Frames past the effect's table share its last column. `frames`: how many
-// are rendered, if known.
-std::string PastTheTable(std::optional<int64_t> frames)
-{
-    const std::string limit = std::to_string(MAX_COLUMNS);
-    return (frames ? "rendering " + FramesText(*frames) + ", more than the " + limit +
-                         " the effect keeps"
-                   : "the footage is longer than " + limit + " frames") +
-           ": frames from " + std::to_string(MAX_COLUMNS - 1) +
-           " on share the last column (--columns N spreads the whole footage over N columns)";
-}
-
-// Columns past the output's width are not shown. `count`: how many are
-// rendered, if known; `what`: "frames" or "columns".
-std::string PastTheSize(FrameSize size, std::optional<int64_t> count, const std::string& what)
-{
-    const std::string width = std::to_string(size.width);
-    return "--size " + size.Text() + " has room for " + width + " columns" +
-           (count ? ", fewer than the " + std::to_string(*count) + " " + what + " rendered" : "") +
-           ": " + what + " from " + width + " on are not shown (--columns " + width +
-           " fits the footage to its width)";
-}
-
-// Warns, once each, that the palette will not show every frame rendered:
-// before the first frame when their number is known, or else on reaching
-// the first one it cannot show.
-class WidthWarnings {
-  public:
-    WidthWarnings(const RenderOptions& options, std::optional<int64_t> columns) : options_(options)
-    {
-        if (columns) {
-            Check(nullptr, *columns, columns);
-        }
-    }
-
-    // Before column `column` renders.
-    void BeforeColumn(ProgressBar& bar, int64_t column) { Check(&bar, column + 1, std::nullopt); }
-
-  private:
-    void Check(ProgressBar* bar, int64_t columns, std::optional<int64_t> known)
-    {
-        if (!table_warned_ && columns > MAX_COLUMNS) {
-            table_warned_ = true; // --columns is never past the table
-            Warn(bar, PastTheTable(known));
-        }
-        if (!size_warned_ && options_.size && columns > options_.size->width) {
-            size_warned_ = true;
-            Warn(bar, PastTheSize(*options_.size, known, options_.columns ? "columns" : "frames"));
-        }
-    }
-
-    const RenderOptions& options_;
-    bool table_warned_ = false;
-    bool size_warned_ = false;
-};
 
 // Hands `layer` to the effect and the layer it replaces back to the pipeline.
 void Lend(EffectInstance& effect, FramePipeline& pipeline, host::World layer)
@@ -267,28 +183,12 @@ FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png
     return size;
 }
 
-void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,
-               int64_t rendered)
-{
-    if (options.columns && rendered < *plan.columns()) {
-        Warn(nullptr, footage.info().name +
-                          " ended before the frames counted in it: the palette "
-                          "has " +
-                          ColumnsText(rendered) + ", not " + ColumnsText(*plan.columns()));
-    }
-    if (options.flush_at && *options.flush_at >= rendered) {
-        Warn(nullptr, "--flush-at " + std::to_string(*options.flush_at) +
-                          " is past the last frame rendered (" + std::to_string(rendered - 1) +
-                          "): Flush Buffer was not pressed");
-    }
-}
-
 } // namespace
 
 void RunRender(const RenderOptions& options)
 {
     CatchInterrupts();
-    CheckOutputs(options);
+    CheckRenderOutputs(options);
     OutputFile png(options.output);
     std::optional<OutputFile> csv;
     if (options.colors) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ffmpeg_handles.h"
+#include "footage.h"
 #include "world.h"
 #include "zimg_converter.h"
 
@@ -11,6 +12,10 @@ namespace tool {
 
 class LayerConverter {
   public:
+    // Writes a frame taken out of the footage into `layer`, of the frame's
+    // size: a decoded picture converted, or a frame made in code painted.
+    // Frames come in the order they were taken.
+    void Write(const DecodedFrame& frame, host::World& layer);
     void Convert(const AVFrame& frame, host::World& layer);
 
   private:

@@ -1,12 +1,10 @@
-// What `chromastrander render` is asked to do, and its command-line options.
+// What `chromastrander render` is asked to do.
 #pragma once
 
 #include "frame_rate.h"
 #include "frame_size.h"
 #include "plugin_ids.h"
 #include "world.h"
-
-#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -33,8 +31,5 @@ struct RenderOptions {
     std::optional<std::filesystem::path> plugin; // default: the module beside the tool
     bool verbose = false;
 };
-
-// Declares the options of the render subcommand, filling `options`.
-void AddRenderOptions(CLI::App& render, RenderOptions& options);
 
 } // namespace tool

@@ -110,6 +110,26 @@ uint16_t Channel16(float value)
     return static_cast<uint16_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * float{PF_MAX_CHAN16}));
 }
 
+// Draws frame `index` into `layer`, at the layer's depth.
+void Paint(int64_t index, host::World& layer)
+{
+    const Look look = LookOf(index);
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            const Rgb c = PixelOf(look, x, y);
+            if (layer.depth() == host::Depth::Eight) {
+                layer.SetPixel8(
+                    x, y,
+                    PF_Pixel{PF_MAX_CHAN8, Channel8(c.red), Channel8(c.green), Channel8(c.blue)});
+            } else {
+                layer.SetPixel16(x, y,
+                                 PF_Pixel16{PF_MAX_CHAN16, Channel16(c.red), Channel16(c.green),
+                                            Channel16(c.blue)});
+            }
+        }
+    }
+}
+
 } // namespace
 
 BuiltinFootage::BuiltinFootage(std::optional<FrameRate> rate)
@@ -143,26 +163,8 @@ int64_t BuiltinFootage::FramesSeen() const
 
 DecodedFrame BuiltinFootage::TakeCurrent()
 {
-    return {frame_, {WIDTH, HEIGHT}, nullptr};
-}
-
-void BuiltinFootage::Write(const DecodedFrame& frame, host::World& layer)
-{
-    const Look look = LookOf(frame.index);
-    for (int32_t y = 0; y < HEIGHT; ++y) {
-        for (int32_t x = 0; x < WIDTH; ++x) {
-            const Rgb c = PixelOf(look, x, y);
-            if (layer.depth() == host::Depth::Eight) {
-                layer.SetPixel8(
-                    x, y,
-                    PF_Pixel{PF_MAX_CHAN8, Channel8(c.red), Channel8(c.green), Channel8(c.blue)});
-            } else {
-                layer.SetPixel16(x, y,
-                                 PF_Pixel16{PF_MAX_CHAN16, Channel16(c.red), Channel16(c.green),
-                                            Channel16(c.blue)});
-            }
-        }
-    }
+    const int64_t index = frame_;
+    return {index, {WIDTH, HEIGHT}, nullptr, [index](host::World& layer) { Paint(index, layer); }};
 }
 
 } // namespace tool

@@ -95,7 +95,7 @@ void FramePipeline::Convert()
             }
             Decoded& decoded = std::get<Decoded>(*item);
             host::World world = TakeWorld(decoded.frame.size);
-            footage_.Write(decoded.frame, world);
+            converter_.Write(decoded.frame, world);
             if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
                 break;
             }

@@ -9,6 +9,7 @@
 #include "bounded_queue.h"
 #include "column_plan.h"
 #include "footage.h"
+#include "layer_converter.h"
 
 #include <cstdint>
 #include <exception>
@@ -60,6 +61,7 @@ class FramePipeline {
     const ColumnPlan plan_;
     const int64_t start_;
     const host::Depth depth_;
+    LayerConverter converter_; // used by the converting thread only
     BoundedQueue<OrFailure<Decoded>> decoded_;
     BoundedQueue<OrFailure<Layer>> layers_;
     std::mutex spare_mutex_;

@@ -1,6 +1,7 @@
 // Footage played through the effect. Frames are decoded on one thread, in
 // order, and taken out one by one; each is then written into a layer on
-// another thread, in the same order, while the next ones decode.
+// another thread (by the converter), in the same order, while the next ones
+// decode.
 #pragma once
 
 #include "ffmpeg_handles.h"
@@ -30,6 +31,9 @@ struct DecodedFrame {
     int64_t index = 0; // the footage's frame number, from 0
     FrameSize size;    // which may change from frame to frame
     FramePtr picture;  // as decoded; none for footage made in code
+    // Footage made in code: draws the frame into a layer of its size, at the
+    // layer's depth. Called on the converting thread.
+    std::function<void(host::World& layer)> paint;
 };
 
 class Footage {
@@ -52,10 +56,6 @@ class Footage {
     virtual int64_t FramesSeen() const = 0;
     // Decoding thread: the current frame, taken out.
     virtual DecodedFrame TakeCurrent() = 0;
-
-    // Converting thread: writes `frame` into `layer`, of the frame's size, at
-    // the layer's depth. Frames come in the order they were taken.
-    virtual void Write(const DecodedFrame& frame, host::World& layer) = 0;
 };
 
 } // namespace tool

@@ -1,0 +1,14 @@
+// The render subcommand's command-line options, read into what a render is
+// asked to do.
+#pragma once
+
+#include "render_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tool {
+
+// Declares the options of the render subcommand, filling `options`.
+void AddRenderOptions(CLI::App& render, RenderOptions& options);
+
+} // namespace tool

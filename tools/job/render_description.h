@@ -1,0 +1,13 @@
+// What --verbose says before a render: the plug-in and its parameters, the
+// footage, the time the effect is told and the palette's mode and depth.
+#pragma once
+
+#include "effect_instance.h"
+#include "footage.h"
+#include "render_options.h"
+
+namespace tool {
+
+void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options);
+
+} // namespace tool
