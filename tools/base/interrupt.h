@@ -5,7 +5,8 @@
 
 namespace tool {
 
-// Catches SIGINT, SIGTERM and SIGHUP; a second signal ends the program at once.
+// Catches SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and the
+// console closing); a second signal ends the program at once.
 void CatchInterrupts();
 // The signal that has arrived, or 0.
 int InterruptingSignal();

@@ -5,8 +5,9 @@
 
 namespace tool {
 
-// chromastrander.so in the directory of the running program, as the build
-// lays them out side by side.
+// The module in the directory of the running program (chromastrander.so;
+// Chromastrander.aex on Windows), as the build and the installer lay them
+// out side by side.
 std::filesystem::path DefaultPluginPath();
 
 } // namespace tool

@@ -1,9 +1,9 @@
 #include "progress_bar.h"
 
+#include "terminal.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tool {
@@ -16,15 +16,6 @@ constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(100);
 constexpr int BAR_WIDTH = 30;
 constexpr int MIN_BAR_WIDTH = 10;
 constexpr int DEFAULT_COLUMNS = 80;
-
-int TerminalColumns()
-{
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return DEFAULT_COLUMNS;
-}
 
 std::string Duration(double seconds)
 {
@@ -51,8 +42,7 @@ std::string Bar(int64_t done, int64_t total, int width)
 } // namespace
 
 ProgressBar::ProgressBar(std::optional<int64_t> total, std::string unit)
-    : shown_(isatty(STDERR_FILENO) == 1), total_(total), unit_(std::move(unit)),
-      start_(Clock::now())
+    : shown_(StandardErrorIsTerminal()), total_(total), unit_(std::move(unit)), start_(Clock::now())
 {
 }
 
@@ -81,7 +71,8 @@ std::string ProgressBar::Line(int64_t done) const
         text += "  " + Duration(static_cast<double>(*total_ - done) / rate) + " left";
     }
     text += note;
-    const int room = TerminalColumns() - static_cast<int>(text.size()) - 3;
+    const int room =
+        TerminalColumns().value_or(DEFAULT_COLUMNS) - static_cast<int>(text.size()) - 3;
     const int width = std::min(BAR_WIDTH, room);
     return width >= MIN_BAR_WIDTH ? Bar(done, *total_, width) + " " + text : text;
 }

@@ -1,7 +1,8 @@
 // An output written whole or not at all: bytes go to a temporary file beside
 // the target, which replaces the target only on Commit. A run that fails
 // before then removes the temporary file and leaves any existing target as
-// it was; a target that is replaced keeps its permission bits. A target that
+// it was; a target that is replaced keeps its permission bits (on Windows,
+// its attributes and access control, as ReplaceFileW keeps them). A target that
 // is a symbolic link stays one: the file it leads to is replaced. A device or
 // a pipe (/dev/null, a FIFO) is written as it is, since a file renamed over
 // it would take its place.
@@ -24,6 +25,7 @@ class OutputFile {
 
     void Write(std::span<const uint8_t> bytes);
     // Flushes the bytes to disk and renames the temporary file over the target.
+    // Throws ToolError when that fails, leaving the target as it was.
     void Commit();
 
   private:
@@ -34,7 +36,11 @@ class OutputFile {
     std::filesystem::path target_;
     std::filesystem::path file_; // the target, or the file its link leads to
     std::filesystem::path temporary_;
+#ifdef _WIN32
+    void* handle_ = nullptr; // the open file's HANDLE
+#else
     int fd_ = -1;
+#endif
     bool in_place_ = false; // a device or a pipe, written directly
     bool committed_ = false;
 };
