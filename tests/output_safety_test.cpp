@@ -100,12 +100,16 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
         {{"file:clip.nut", "-o", "clip.nut"}, "--output clip.nut is the footage"},
         {{"clip.nut", "-o", "palette.png", "--colors", "hard.nut"},
          "--colors hard.nut is clip.nut, the footage"},
+        {{"clip.nut", "-o", "palette.png", "--report", "link.nut"},
+         "--report link.nut is clip.nut, the footage"},
         {{SEQUENCE, "-o", "shot_1003.png"},
          "--output shot_1003.png is an image of the footage shot_%04d.png"},
         {{SEQUENCE, "-o", "frame_link.png"},
          "--output frame_link.png is shot_1003.png, an image of the footage shot_%04d.png"},
         {{SEQUENCE, "-o", "palette.png", "--colors", "frame_hard.png"},
          "--colors frame_hard.png is shot_1004.png, an image of the footage shot_%04d.png"},
+        {{SEQUENCE, "-o", "palette.png", "--report", "shot_1002.png"},
+         "--report shot_1002.png is an image of the footage shot_%04d.png"},
         // An image past the frames rendered is still one of the sequence's.
         {{SEQUENCE, "--frames", "2", "-o", "shot_1006.png"},
          "--output shot_1006.png is an image of the footage shot_%04d.png"},
@@ -128,16 +132,17 @@ TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
 {
     const mode_t modes[] = {0600, 0640, 0644, 0660, 0700, 0444};
     for (const mode_t mode : modes) {
-        for (const char* name : {"palette.png", "palette.csv"}) {
+        for (const char* name : {"palette.png", "palette.csv", "palette.html"}) {
             WriteFile(dir_ / name, EARLIER);
             ASSERT_EQ(chmod((dir_ / name).c_str(), mode), 0);
         }
-        const ToolRun run =
-            RunRender({"--frames", "2", "-o", "palette.png", "--colors", "palette.csv"});
+        const ToolRun run = RunRender({"--frames", "2", "-o", "palette.png", "--colors",
+                                       "palette.csv", "--report", "palette.html"});
         ASSERT_EQ(run.exit_code, 0) << std::oct << mode << "\n" << run.err;
         EXPECT_EQ(ReadPng(dir_ / "palette.png").width, 2) << std::oct << mode;
         EXPECT_EQ(PermissionBits(dir_ / "palette.png"), mode) << std::oct << mode;
         EXPECT_EQ(PermissionBits(dir_ / "palette.csv"), mode) << std::oct << mode;
+        EXPECT_EQ(PermissionBits(dir_ / "palette.html"), mode) << std::oct << mode;
     }
 
     // Through a symbolic link: the file it leads to keeps its bits.
@@ -167,7 +172,8 @@ TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
     const FolderContents before = Contents();
     const std::string frames = Y4mFrames(FRAMES);
     for (const auto& c : cases) {
-        StartedTool started({"render", "live.y4m", "-o", "palette.png", "--colors", "palette.csv"},
+        StartedTool started({"render", "live.y4m", "-o", "palette.png", "--colors", "palette.csv",
+                             "--report", "palette.html"},
                             dir_);
         const int pipe = OpenOnceRead("live.y4m", started);
         ASSERT_GE(pipe, 0) << c.name << ": the program never opened its footage";

@@ -511,6 +511,13 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
         {{"render", SEQUENCE, "-o", "palette.png", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN},
          1,
          "render of frame 2 failed with error code 7"},
+        {{"render", SEQUENCE, "-o", "palette.png", "--colors", "palette.csv", "--report",
+          "palette.html", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN},
+         1,
+         "render of frame 2 failed with error code 7"},
+        {{"render", SEQUENCE, "-o", "palette.png", "--report", "no_such_dir/p.html"},
+         1,
+         "no_such_dir/p.html: there is no folder no_such_dir"},
         {{"render", SEQUENCE, "-o", "palette.png", "--plugin", CHROMASTRANDER_UNRELEASED_PLUGIN},
          1,
          "render of frame 0: suite not released: PF World Suite"},
@@ -536,6 +543,9 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
         {{"render", SEQUENCE, "-o", "palette.png", "--flush-at", "x"}, 2, "--flush-at: x"},
         {{"render", SEQUENCE, "-o", "palette.png", "--colors", "palette.png"}, 1, "same file"},
         {{"render", SEQUENCE, "-o", "new.png", "--colors", "./new.png"}, 1, "same file"},
+        {{"render", SEQUENCE, "-o", "new.png", "--colors", "p.csv", "--report", "p.csv"},
+         1,
+         "same file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " ... " + c.message);

@@ -102,8 +102,9 @@ class Connection {
 
 // A tab: commands and events of its own session.
 export class Page {
-    constructor(connection, sessionId) {
+    constructor(connection, targetId, sessionId) {
         this.connection = connection;
+        this.targetId = targetId;
         this.sessionId = sessionId;
         this.requests = [];
         this.problems = [];
@@ -139,6 +140,15 @@ export class Page {
     nextEvent(method) {
         this.waiters ??= new Map();
         return new Promise((resolve) => this.waiters.set(method, resolve));
+    }
+
+    // Makes this the tab in front: a tab behind others draws no frames.
+    async bringToFront() {
+        await this.send('Page.bringToFront');
+    }
+
+    async close() {
+        await this.connection.send('Target.closeTarget', { targetId: this.targetId });
     }
 
     // Sets the window's size in CSS pixels and the device's pixel ratio (2:
@@ -229,7 +239,7 @@ export class Browser {
             targetId,
             flatten: true,
         });
-        const page = new Page(this.connection, sessionId);
+        const page = new Page(this.connection, targetId, sessionId);
         await Promise.all([
             page.send('Page.enable'),
             page.send('Runtime.enable'),

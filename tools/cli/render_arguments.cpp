@@ -158,6 +158,13 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
             "(0..255, or 0..32768 at 16 bits)")
         ->type_name("FILE.csv");
+    render
+        .add_option_function<std::string>(
+            "--report", [&options](const std::string& path) { options.report = path; },
+            "Also write a page of the palette to open in a browser, one file that needs nothing "
+            "else: point at a column for its frame, time and colour; lightness, saturation and "
+            "hue over time")
+        ->type_name("FILE.html");
     render.add_flag("-v,--verbose", options.verbose,
                     "Describe the plug-in, its parameters, the footage and the output");
 }
@@ -174,7 +181,8 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     render.footer("Examples:\n"
                   "  chromastrander render -o palette.png\n"
                   "  chromastrander render shot.mov -o palette.png --mode luminance --depth 16\n"
-                  "  chromastrander render film.mkv -o palette.png --columns 1920\n"
+                  "  chromastrander render film.mkv -o palette.png --columns 1920 "
+                  "--report palette.html\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

@@ -35,6 +35,9 @@ void CheckRenderOutputs(const RenderOptions& options)
     if (options.colors) {
         outputs.push_back({"--colors", *options.colors});
     }
+    if (options.report) {
+        outputs.push_back({"--report", *options.report});
+    }
     CheckOutputs(outputs, FilesRead(options));
 }
 

@@ -7,7 +7,9 @@
 #include "interrupt.h"
 #include "output_checks.h"
 #include "output_file.h"
+#include "page_facts.h"
 #include "palette_csv.h"
+#include "palette_page.h"
 #include "plugin_location.h"
 #include "png_encoder.h"
 #include "progress_bar.h"
@@ -161,16 +163,30 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
     }
 }
 
-// Writes the CSV and the PNG of the effect's output, letting the output go
-// once the PNG's picture is made, so the two are not held alongside the
-// encoder's buffers. Returns the output's size.
-FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png, OutputFile* csv)
+void WriteText(OutputFile& file, const std::string& text)
+{
+    file.Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+// The palette page, if asked for, and what it says about the render.
+struct PageOutput {
+    OutputFile& file;
+    PalettePageFacts facts;
+};
+
+// Writes the CSV, the page and the PNG of the effect's output, letting the
+// output go once the PNG's picture is made, so the two are not held
+// alongside the encoder's buffers. Returns the output's size.
+FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png, OutputFile* csv,
+                       const std::optional<PageOutput>& page)
 {
     const host::World& output = effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
-        const std::string text = PaletteCsv(output, std::min(rendered, MAX_COLUMNS));
-        csv->Write({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        WriteText(*csv, PaletteCsv(output, std::min(rendered, MAX_COLUMNS)));
+    }
+    if (page) {
+        WriteText(page->file, PalettePage(page->facts, output));
     }
     const FramePtr picture = PngPictureOf(output);
     effect.ReleaseOutput();
@@ -179,6 +195,9 @@ FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png
     png.Commit();
     if (csv != nullptr) {
         csv->Commit();
+    }
+    if (page) {
+        page->file.Commit();
     }
     return size;
 }
@@ -193,6 +212,10 @@ void RunRender(const RenderOptions& options)
     std::optional<OutputFile> csv;
     if (options.colors) {
         csv.emplace(*options.colors);
+    }
+    std::optional<OutputFile> report;
+    if (options.report) {
+        report.emplace(*options.report);
     }
     const std::unique_ptr<Footage> footage = OpenFootage(options);
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
@@ -211,7 +234,13 @@ void RunRender(const RenderOptions& options)
     ProgressBar bar(columns, options.columns ? "columns" : "frames");
     const int64_t rendered = PlayFootage(effect, *footage, plan, options, bar, warnings);
     bar.Note("writing " + options.output.string());
-    const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr);
+    std::optional<PageOutput> page;
+    if (report) {
+        const host::World& output = effect.output();
+        page.emplace(*report, PageFacts(footage->info(), options, plan, rendered,
+                                        {output.width(), output.height()}));
+    }
+    const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
     WarnAfter(options, plan, *footage, rendered);
     const std::string what = plan.frames()

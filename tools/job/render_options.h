@@ -28,6 +28,7 @@ struct RenderOptions {
     std::optional<int64_t> columns;  // spread over the footage; default: one per frame
     std::optional<int64_t> flush_at; // "Flush Buffer" pressed just before this frame
     std::optional<std::filesystem::path> colors; // CSV of the palette's columns
+    std::optional<std::filesystem::path> report; // HTML page of the palette
     std::optional<std::filesystem::path> plugin; // default: the module beside the tool
     bool verbose = false;
 };

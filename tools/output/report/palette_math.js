@@ -79,7 +79,9 @@ var PaletteMath = (function () {
      * Lightness, saturation and hue of red, green and blue at 0..1, as HSL
      * has them: lightness is the mean of the brightest and the darkest
      * channel, as the effect's Luminance mode draws it; hue is in degrees,
-     * NaN for greys, which have none.
+     * NaN for greys, which have none. Chroma, the brightest channel less the
+     * darkest, says how much colour there is to have a hue: little in a
+     * colour near black, however saturated HSL calls it.
      */
     function hslOf(red, green, blue)
     {
@@ -88,7 +90,7 @@ var PaletteMath = (function () {
         var lightness = Math.min(Math.max((brightest + darkest) / 2, 0), 1);
         var chroma = brightest - darkest;
         if (chroma <= 0) {
-            return {lightness: lightness, saturation: 0, hue: NaN};
+            return {lightness: lightness, saturation: 0, hue: NaN, chroma: 0};
         }
         var saturation = chroma / (1 - Math.abs(2 * lightness - 1));
         var sector;
@@ -100,7 +102,7 @@ var PaletteMath = (function () {
             sector = (red - green) / chroma + 4;
         }
         var hue = (sector * 60 + 360) % 360;
-        return {lightness: lightness, saturation: Math.min(saturation, 1), hue: hue};
+        return {lightness: lightness, saturation: Math.min(saturation, 1), hue: hue, chroma: chroma};
     }
 
     /*
@@ -123,7 +125,7 @@ var PaletteMath = (function () {
     /*
      * The palette's columns from the page's data: each column's channel
      * values (as in the CSV), its colour as bytes (RGBA, ready to draw) and
-     * its lightness, saturation and hue.
+     * its lightness, saturation, hue and chroma.
      */
     function preparePalette(data)
     {
@@ -134,6 +136,7 @@ var PaletteMath = (function () {
         var lightness = new Float32Array(columns);
         var saturation = new Float32Array(columns);
         var hue = new Float32Array(columns);
+        var chroma = new Float32Array(columns);
         for (var column = 0; column < columns; ++column) {
             var red = values[3 * column];
             var green = values[3 * column + 1];
@@ -146,10 +149,11 @@ var PaletteMath = (function () {
             lightness[column] = hsl.lightness;
             saturation[column] = hsl.saturation;
             hue[column] = hsl.hue;
+            chroma[column] = hsl.chroma;
         }
         return {
             columns: columns, max: max, values: values, rgba: rgba, lightness: lightness,
-            saturation: saturation, hue: hue
+            saturation: saturation, hue: hue, chroma: chroma
         };
     }
 

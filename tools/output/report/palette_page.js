@@ -9,6 +9,8 @@
     var M = PaletteMath;
     var TICK_SPACING_EMS = 6; /* room for "0:00:00" and a gap */
     var HUE_DOT_ROWS = 2;     /* device pixels */
+    var FAINTEST_HUE = 0.15;  /* the dot of a column with next to no colour */
+    var HUE_CHROMA_GAIN = 4;  /* a quarter of full chroma draws a solid dot */
     var GREY_LEVEL = 200;     /* the lightness plot's bars */
     var RANGE_ALPHA = 0.45;   /* the spread of the values a pixel of the plot covers */
 
@@ -22,6 +24,11 @@
         field[name] = document.getElementById("readout-" + name);
     });
     var swatch = document.getElementById("swatch");
+    /* The fully lit colour of each whole degree of hue, made once. */
+    var HUE_COLORS = [];
+    for (var degree = 0; degree < 360; ++degree) {
+        HUE_COLORS.push(M.rgbOfHue(degree, 1));
+    }
     var current = 0;
     var timings = {};
 
@@ -129,6 +136,11 @@
         target.context.putImageData(image, 0, 0);
     }
 
+    function hueColor(hue)
+    {
+        return HUE_COLORS[Math.round(hue) % 360];
+    }
+
     function drawLightness()
     {
         var grey = [GREY_LEVEL, GREY_LEVEL, GREY_LEVEL];
@@ -149,15 +161,15 @@
                          }
                      }
                      var hue = palette.hue[best];
-                     return isNaN(hue) ? [GREY_LEVEL, GREY_LEVEL, GREY_LEVEL]
-                                       : M.rgbOfHue(hue, 1);
+                     return isNaN(hue) ? [GREY_LEVEL, GREY_LEVEL, GREY_LEVEL] : hueColor(hue);
                  });
     }
 
     /*
      * Each column's hue as a dot, red at the top through yellow, green,
      * cyan, blue and magenta to red at the bottom, as strong as the column
-     * is saturated; greys have no hue and no dot.
+     * has colour: faint near black and white, none for greys, which have no
+     * hue.
      */
     function drawHue()
     {
@@ -172,8 +184,9 @@
                 if (isNaN(hue)) {
                     continue;
                 }
-                var alpha = Math.round(255 * (0.25 + 0.75 * palette.saturation[column]));
-                var rgb = M.rgbOfHue(hue, 1);
+                var strength = FAINTEST_HUE + HUE_CHROMA_GAIN * palette.chroma[column];
+                var alpha = Math.round(255 * Math.min(strength, 1));
+                var rgb = hueColor(hue);
                 var top = Math.round((hue / 360) * rows);
                 for (var y = top; y < top + HUE_DOT_ROWS; ++y) {
                     setPixel(image, x, y, rgb, alpha);
@@ -285,5 +298,16 @@
     }).observe(figure);
     canvas.focus({preventScroll: true});
     timings.load = performance.now();
-    window.palettePage = {timings: timings};
+    window.palettePage = {
+        timings: timings,
+        /* resolves to the time of the first frame after the page was drawn */
+        painted: new Promise(function (resolve) {
+            requestAnimationFrame(function () {
+                setTimeout(function () {
+                    timings.painted = performance.now();
+                    resolve(timings.painted);
+                }, 0);
+            });
+        })
+    };
 })();

@@ -1,0 +1,62 @@
+#include "page_facts.h"
+
+#include "program_version.h"
+#include "render_texts.h"
+
+#include <filesystem>
+
+namespace tool {
+
+namespace {
+
+// "240 (0 to 239)": how many frames were lent, and their numbers in the
+// footage.
+std::string FramesLent(int64_t frames, int64_t start)
+{
+    return std::to_string(frames) + " (" + std::to_string(start) + " to " +
+           std::to_string(start + frames - 1) + ")";
+}
+
+std::string Title(const std::string& name)
+{
+    const std::string file = std::filesystem::path(name).filename().string();
+    return file.empty() ? name : file;
+}
+
+} // namespace
+
+PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options,
+                           const ColumnPlan& plan, int64_t rendered, FrameSize size)
+{
+    PalettePageFacts facts;
+    facts.title = Title(info.name);
+    facts.rate = info.rate;
+    facts.start = options.start;
+    facts.rendered = rendered;
+    facts.table = MAX_COLUMNS;
+    facts.spread_columns = plan.frames() ? plan.columns() : std::nullopt;
+    facts.spread_frames = plan.frames();
+    if (options.flush_at && *options.flush_at < rendered) { // else never pressed
+        facts.flush_at = options.flush_at;
+    }
+
+    const int64_t frames = plan.frames().value_or(rendered);
+    facts.details = {
+        {"Footage", info.name},
+        {"Frames", FramesLent(frames, options.start) +
+                       (plan.frames() ? ", over " + ColumnsText(rendered) : "")},
+        {"Rate", info.rate.Text() + " fps"},
+        {"Size", FrameSize{info.width, info.height}.Text()},
+        {"Palette", size.Text()},
+        {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
+        {"Depth", DepthText(options.depth)},
+    };
+    if (facts.flush_at) {
+        facts.details.emplace_back("Flush Buffer",
+                                   "pressed before column " + std::to_string(*options.flush_at));
+    }
+    facts.details.emplace_back("Version", ProgramVersion());
+    return facts;
+}
+
+} // namespace tool
