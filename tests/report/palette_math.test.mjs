@@ -62,6 +62,10 @@ describe('colours from the page data', () => {
             assert.ok(Math.abs(hsl.saturation - saturation) < 1e-9, `${red} ${green} ${blue}`);
             assert.ok(Number.isNaN(hue) ? Number.isNaN(hsl.hue) : Math.abs(hsl.hue - hue) < 1e-9);
         }
+        // near black: fully saturated to HSL, yet with next to no colour
+        const dark = M.hslOf(0.02, 0, 0);
+        assert.equal(dark.saturation, 1);
+        assert.equal(dark.chroma, 0.02);
     });
 
     test('hues drawn back as colours', () => {

@@ -56,6 +56,13 @@ function timeOf(frame, rate = RATE) {
         `${pad(seconds % 60, 2)}.${pad(ms % 1000, 3)}`;
 }
 
+// A small video made with the ffmpeg program: `frames` frames of one of its
+// test sources, 24 a second, in raw YUV (needing no encoder).
+function makeFootage(path, source, frames) {
+    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', `${source}=size=32x18:rate=24`,
+        '-frames:v', String(frames), '-pix_fmt', 'yuv420p', path]);
+}
+
 async function open(path) {
     await page.goto(pathToFileURL(path).href);
     assert.equal(await page.evaluate('typeof window.palettePage'), 'object', 'the page set itself up');
@@ -310,8 +317,7 @@ describe('pages of other renders', () => {
         mkdirSync(folder, { recursive: true });
         const name = 'script><b>"\u00e9" & \u2028<!--.y4m';
         const footage = join(folder, name);
-        execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i',
-            'testsrc=size=64x36:rate=24', '-frames:v', '12', '-pix_fmt', 'yuv420p', footage]);
+        makeFootage(footage, 'testsrc', 12);
         const rendered = render('markup', [footage]);
         await open(rendered.path);
         assert.deepEqual(page.problems, []);
@@ -334,7 +340,10 @@ describe('pages of other renders', () => {
 
 describe('a page of 30001 columns', () => {
     test('loads and answers the pointer quickly, and stays small', async (context) => {
-        const rendered = render('big', ['--columns', '30001', '--size', '30001x8']);
+        // small frames, so that 30001 render commands take seconds, not minutes, under the sanitizers
+        const footage = join(OUTPUT, 'moving.y4m');
+        makeFootage(footage, 'testsrc2', 2400);
+        const rendered = render('big', [footage, '--columns', '30001', '--size', '30001x8']);
         const bytes = readFileSync(rendered.path).length;
         await open(rendered.path);
         // from the start of navigation to the first frame drawn after the script ran

@@ -237,8 +237,8 @@ void RunRender(const RenderOptions& options)
     std::optional<PageOutput> page;
     if (report) {
         const host::World& output = effect.output();
-        page.emplace(*report, PageFacts(footage->info(), options, plan, rendered,
-                                        {output.width(), output.height()}));
+        page.emplace(PageOutput{*report, PageFacts(footage->info(), options, plan, rendered,
+                                                   {output.width(), output.height()})});
     }
     const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
