@@ -64,8 +64,8 @@ describe('colours from the page data', () => {
         }
         // near black: fully saturated to HSL, yet with next to no colour
         const dark = M.hslOf(0.02, 0, 0);
-        assert.equal(dark.saturation, 1);
-        assert.equal(dark.chroma, 0.02);
+        assert.ok(Math.abs(dark.saturation - 1) < 1e-9);
+        assert.ok(Math.abs(dark.chroma - 0.02) < 1e-9);
     });
 
     test('hues drawn back as colours', () => {
