@@ -1,9 +1,8 @@
 #include "page_facts.h"
 
+#include "path_text.h"
 #include "program_version.h"
 #include "render_texts.h"
-
-#include <filesystem>
 
 namespace tool {
 
@@ -19,7 +18,7 @@ std::string FramesLent(int64_t frames, int64_t start)
 
 std::string Title(const std::string& name)
 {
-    const std::string file = std::filesystem::path(name).filename().string();
+    const std::string file = TextOf(PathOf(name).filename());
     return file.empty() ? name : file;
 }
 
