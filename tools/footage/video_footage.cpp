@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -229,6 +230,19 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
         by_timestamp_ = index_->timestamped() && position_ < 0;
     }
     return index_->frames();
+}
+
+std::vector<int64_t> VideoFootage::SpreadFrames(int64_t count) const
+{
+    if (by_timestamp_) {
+        return index_->SpreadKeyframes(count);
+    }
+    std::vector<int64_t> spread;
+    const int64_t frames = index_ ? index_->frames() : 0;
+    for (int64_t i = 0; i < std::min(count, frames); ++i) {
+        spread.push_back((2 * i + 1) * frames / (2 * std::min(count, frames)));
+    }
+    return spread;
 }
 
 bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -24,6 +25,10 @@ class VideoFootage final : public Footage {
     // also finds the keyframes and the frames' timestamps, so that MoveTo
     // can seek from then on.
     int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
+    // After CountFrames: up to `count` frames spread evenly over the
+    // footage, ascending, for a look at it that decodes little: keyframes,
+    // which a seek reaches directly, or where it cannot seek any frames.
+    std::vector<int64_t> SpreadFrames(int64_t count) const;
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
     DecodedFrame TakeCurrent() override;
