@@ -1,6 +1,7 @@
 #include "frame_crop.h"
 
 #include "tool_error.h"
+#include "yuv_reading.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -54,6 +55,8 @@ FramePtr CutFrame(const AVFrame& frame, PictureRect rect)
     if (err < 0) {
         throw ToolError("cannot cut a frame to " + rect.Text() + ": " + AvErrorText(err));
     }
+    // Untagged video is read by the height of the whole frame, not the cut.
+    cut->colorspace = MatrixOf(frame);
     return cut;
 }
 

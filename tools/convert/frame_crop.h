@@ -16,7 +16,8 @@ namespace tool {
 PictureRect OnChromaGrid(const AVFrame& frame, PictureRect rect);
 
 // A new reference to the pictures of `frame`, cut to `rect`, a rectangle
-// on its chroma grid.
+// on its chroma grid, tagged with the colour matrix the whole frame is read
+// in.
 FramePtr CutFrame(const AVFrame& frame, PictureRect rect);
 
 } // namespace tool

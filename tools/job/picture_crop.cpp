@@ -99,7 +99,11 @@ void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar&
     }
     const FrameSize frame{first->width, first->height};
     PictureArea area(frame);
-    area.Look(*first);
+    try {
+        area.Look(*first);
+    } catch (const ToolError&) {
+        return; // a warning is not worth failing the render for
+    }
     if (const std::optional<PictureRect> picture = Framed(area)) {
         Warn(&bar, "the picture has black bars (" + BarsText(frame, *picture) +
                        "); --crop auto leaves them out");
