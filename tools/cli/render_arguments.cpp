@@ -129,14 +129,13 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
         render, "--start", [&options](FramePosition start) { options.start_at = start; },
         "Start at this frame (a number, from 0) or time (1:30, 1:02:03.5 or 90.5s: the frame "
         "on screen then), frame 0 to the effect [default: 0]");
-    CLI::Option* frames = AddCount(
+    AddCount(
         render, "--frames", 1, [&options](int64_t count) { options.frames = count; },
         "Render at most N frames");
     AddPosition(
         render, "--end", [&options](FramePosition end) { options.end_at = end; },
         "End before this frame or time: the frames that start before it are rendered "
-        "(--start 1:30 --end 1:52:10) [default: the footage's end]")
-        ->excludes(frames);
+        "(--start 1:30 --end 1:52:10) [default: the footage's end]");
     render
         .add_option_function<std::string>(
             "--columns",
@@ -218,6 +217,13 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     AddFootageOptions(render, options);
     AddEffectOptions(render, options);
     AddOutputOptions(render, options);
+    render.parse_complete_callback([&options] {
+        if (options.end_at && options.frames) {
+            throw CLI::ValidationError("--end and --frames both say where the render stops: "
+                                       "give one of them",
+                                       CLI::ExitCodes::ValidationError);
+        }
+    });
     render.footer("Examples:\n"
                   "  chromastrander render -o palette.png\n"
                   "  chromastrander render shot.mov -o palette.png --mode luminance --depth 16\n"
