@@ -24,7 +24,7 @@ bool LookAt(VideoFootage& footage, int64_t frame, PictureArea& area)
 
 PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress)
 {
-    VideoFootage footage(path, std::nullopt);
+    VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
     PictureArea area({footage.info().width, footage.info().height});
     footage.CountFrames(progress.counted);
     const std::vector<int64_t> frames = footage.SpreadFrames(most);

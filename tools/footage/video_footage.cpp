@@ -129,7 +129,8 @@ std::string DecodeFailure(int64_t frame, const std::string& name, int err)
 
 } // namespace
 
-VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate) : path_(path)
+VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate, Reading reading)
+    : path_(path), reading_(reading)
 {
     if (!packet_ || !frame_) {
         throw std::bad_alloc();
@@ -185,7 +186,8 @@ void VideoFootage::OpenDecoder()
     int err = avcodec_parameters_to_context(decoder_.get(), &parameters);
     if (err >= 0) {
         decoder_->thread_count = 0; // as many as the machine has cores
-        decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        decoder_->thread_type =
+            reading_ == Reading::InOrder ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
         err = avcodec_open2(decoder_.get(), codec, nullptr);
     }
     if (err < 0) {

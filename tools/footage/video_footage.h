@@ -14,11 +14,18 @@
 
 namespace tool {
 
+// How the footage is read: in order, the decoder working on several frames
+// at once, each on a thread; or a frame here and there, each decoded
+// alone (on threads of its own where the codec splits it), where frame
+// threads would decode the frames after it that are not wanted.
+enum class Reading { InOrder, HereAndThere };
+
 class VideoFootage final : public Footage {
   public:
     // Opens the footage; throws ToolError naming the path and the reason.
     // `rate` overrides the footage's own (image sequences have none: 24).
-    VideoFootage(const std::string& path, std::optional<FrameRate> rate);
+    VideoFootage(const std::string& path, std::optional<FrameRate> rate,
+                 Reading reading = Reading::InOrder);
 
     const FootageInfo& info() const override { return info_; }
     // Counts the packets of the video stream in a pass of its own; that pass
@@ -58,6 +65,7 @@ class VideoFootage final : public Footage {
     bool Place();
 
     std::string path_;
+    Reading reading_;
     InputContextPtr input_;
     CodecContextPtr decoder_;
     PacketPtr packet_{av_packet_alloc()};
