@@ -108,6 +108,10 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
     // lossy, so its black is not exactly black either.
     fixtures::WriteVideo(dir_ / "opens_on_black.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT}, LOSSY_FRAMES,
                          Barred(BAR, 0, LOSSY_FRAMES / 2));
+    // The same as a raw H.264 stream, whose frames have no timestamps to
+    // seek by: looked at in a pass through it.
+    fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
+                         Barred(BAR, 0, FRAMES / 2));
     const std::vector<Rgb> picture_alone = Palette({"picture.mkv"});
     ASSERT_EQ(picture_alone.size(), static_cast<size_t>(FRAMES));
 
@@ -127,6 +131,8 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
          [&](int frame) { return picture_alone[static_cast<size_t>(frame)]; }, 0},
         {"opens_on_black.mp4", "64x32+0+8 of 64x48, inside black bars of 8 rows top and bottom",
          [](int frame) { return frame < LOSSY_FRAMES / 2 ? BLACK : ORANGE; }, LOSSY_TOLERANCE},
+        {"opens_on_black.h264", "64x32+0+8 of 64x48, inside black bars of 8 rows top and bottom",
+         [](int frame) { return frame < FRAMES / 2 ? BLACK : ORANGE; }, LOSSY_TOLERANCE},
         {"dark_edges.nut", "none: --crop auto found no black bars", nullptr, 0},
         {"dark_then_bright.nut", "none: --crop auto found no black bars", nullptr, 0},
     };

@@ -230,6 +230,12 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
         const InputContextPtr input = OpenInput();
         index_ = PacketIndex::Read(*input, stream_, progress);
         by_timestamp_ = index_->timestamped() && position_ < 0;
+        if (!by_timestamp_ && reading_ == Reading::HereAndThere && position_ < 0) {
+            // Footage that cannot seek is decoded through from its start,
+            // as fast as it goes.
+            reading_ = Reading::InOrder;
+            OpenDecoder();
+        }
     }
     return index_->frames();
 }

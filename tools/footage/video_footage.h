@@ -17,7 +17,8 @@ namespace tool {
 // How the footage is read: in order, the decoder working on several frames
 // at once, each on a thread; or a frame here and there, each decoded
 // alone (on threads of its own where the codec splits it), where frame
-// threads would decode the frames after it that are not wanted.
+// threads would decode the frames after it that are not wanted. Footage
+// that CountFrames finds it cannot seek in is read in order all the same.
 enum class Reading { InOrder, HereAndThere };
 
 class VideoFootage final : public Footage {
