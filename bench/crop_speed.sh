@@ -8,9 +8,11 @@
 #            the pass that finds the keyframes and the 32 looked at
 #   render   the whole footage with --crop 1920x800+0+140
 #
-# The target is look / render at most 0.05. Each time is the fastest of
-# several runs (other programs only ever add time). Measurement, not a
-# test: run it by hand on an otherwise idle machine.
+# The target is look / render at most 0.05, in wall time; the share of
+# processor time (user and system, which busy neighbours add less to) is
+# given beside it. Each time is the fastest of several runs (other programs
+# only ever add time). Measurement, not a test: run it by hand on an
+# otherwise idle machine.
 #
 #   bash bench/crop_speed.sh [RUNS]        # default 5 runs of each
 #
@@ -39,20 +41,23 @@ if [ ! -s "$footage" ]; then
     mv "$footage.part.mp4" "$footage"
 fi
 
-# The fastest of $runs runs of the command, in seconds.
+# The fastest of $runs runs of the command: "WALL PROCESSOR" in seconds,
+# each the least of the runs.
 fastest() {
-    local times=()
+    local walls=() processors=()
+    TIMEFORMAT='%R %U %S'
     for ((i = 0; i < runs; ++i)); do
-        local start end
-        start=$(date +%s%N)
-        if ! "$@" >/dev/null 2>&1; then
+        local times
+        if ! times=$({ time "$@" >/dev/null 2>&1; } 2>&1); then
             echo "failed: $*" >&2
             exit 1
         fi
-        end=$(date +%s%N)
-        times+=($((end - start)))
+        read -r wall user system <<<"$times"
+        walls+=("$wall")
+        processors+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
     done
-    printf '%s\n' "${times[@]}" | sort -n | head -1 | awk '{ printf "%.3f", $1 / 1e9 }'
+    echo "$(printf '%s\n' "${walls[@]}" | sort -n | head -1)" \
+        "$(printf '%s\n' "${processors[@]}" | sort -n | head -1)"
 }
 
 found=$("$tool" render "$footage" -o "$work/p.png" --frames 1 --crop auto --verbose | grep '^crop')
@@ -67,8 +72,11 @@ auto=$(fastest "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop auto
 named=$(fastest "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop "$picture")
 render=$(fastest "$tool" render "$footage" -o "$work/p.png" --crop "$picture")
 awk -v auto="$auto" -v named="$named" -v render="$render" 'BEGIN {
-    look = auto - named
-    share = look / render
-    printf "look %.3f s (%.3f - %.3f)  render %.3f s  share %.3f  (target 0.05: %s)\n",
-        look, auto, named, render, share, (share <= 0.05 ? "met" : "MISSED")
+    split(auto, a, " "); split(named, n, " "); split(render, r, " ")
+    look = a[1] - n[1]; share = look / r[1]
+    printf "wall       look %.3f s (%.3f - %.3f)  render %.3f s  share %.3f  (target 0.05: %s)\n",
+        look, a[1], n[1], r[1], share, (share <= 0.05 ? "met" : "MISSED")
+    look = a[2] - n[2]
+    printf "processor  look %.3f s (%.3f - %.3f)  render %.3f s  share %.3f\n",
+        look, a[2], n[2], r[2], look / r[2]
 }'

@@ -138,20 +138,34 @@ void PictureArea::MarkLit(const AVFrame& rgb)
     }
     const auto last_column =
         std::ranges::find_if(lit_in_column_.rbegin(), lit_in_column_.rend(), holds_picture);
-    const auto left = static_cast<int32_t>(first_column - lit_in_column_.begin());
-    const auto right = static_cast<int32_t>(lit_in_column_.rend() - last_column);
+    Widen(static_cast<int32_t>(first_column - lit_in_column_.begin()),
+          static_cast<int32_t>(lit_in_column_.rend() - last_column), *first_row, last_row + 1);
+}
+
+void PictureArea::Widen(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
     if (!any_lit_) {
         any_lit_ = true;
         left_ = left;
         right_ = right;
-        top_ = *first_row;
-        bottom_ = last_row + 1;
+        top_ = top;
+        bottom_ = bottom;
         return;
     }
     left_ = std::min(left_, left);
     right_ = std::max(right_, right);
-    top_ = std::min(top_, *first_row);
-    bottom_ = std::max(bottom_, last_row + 1);
+    top_ = std::min(top_, top);
+    bottom_ = std::max(bottom_, bottom);
+}
+
+void PictureArea::Merge(const PictureArea& other)
+{
+    frames_ += other.frames_;
+    grid_width_ = std::max(grid_width_, other.grid_width_);
+    grid_height_ = std::max(grid_height_, other.grid_height_);
+    if (other.any_lit_) {
+        Widen(other.left_, other.right_, other.top_, other.bottom_);
+    }
 }
 
 std::optional<PictureRect> PictureArea::Lit() const

@@ -22,6 +22,8 @@ class PictureArea {
 
     // Looks at a decoded frame, of any pixel format.
     void Look(const AVFrame& frame);
+    // Takes in what `other`, of the same size, has looked at.
+    void Merge(const PictureArea& other);
 
     FrameSize size() const { return size_; }
     // How many frames were looked at.
@@ -35,6 +37,9 @@ class PictureArea {
     // Marks the rows and columns of the frame, converted to RGB, that hold
     // more than black.
     void MarkLit(const AVFrame& rgb);
+    // Widens the lit rectangle to take in columns left to right - 1 and
+    // rows top to bottom - 1.
+    void Widen(int32_t left, int32_t right, int32_t top, int32_t bottom);
 
     FrameSize size_;
     ScalerPtr scaler_;

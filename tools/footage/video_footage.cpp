@@ -229,15 +229,26 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
     if (!index_) {
         const InputContextPtr input = OpenInput();
         index_ = PacketIndex::Read(*input, stream_, progress);
-        by_timestamp_ = index_->timestamped() && position_ < 0;
-        if (!by_timestamp_ && reading_ == Reading::HereAndThere && position_ < 0) {
-            // Footage that cannot seek is decoded through from its start,
-            // as fast as it goes.
-            reading_ = Reading::InOrder;
-            OpenDecoder();
-        }
+        Indexed();
     }
     return index_->frames();
+}
+
+void VideoFootage::UseIndex(PacketIndex index)
+{
+    index_ = std::move(index);
+    Indexed();
+}
+
+void VideoFootage::Indexed()
+{
+    by_timestamp_ = index_->timestamped() && position_ < 0;
+    if (!by_timestamp_ && reading_ == Reading::HereAndThere && position_ < 0) {
+        // Footage that cannot seek is decoded through from its start, as
+        // fast as it goes.
+        reading_ = Reading::InOrder;
+        OpenDecoder();
+    }
 }
 
 std::vector<int64_t> VideoFootage::SpreadFrames(int64_t count) const

@@ -33,6 +33,14 @@ class VideoFootage final : public Footage {
     // also finds the keyframes and the frames' timestamps, so that MoveTo
     // can seek from then on.
     int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
+    // After CountFrames: the packet index it read, and whether MoveTo seeks
+    // by it (false where the footage's frames have no timestamps of their
+    // own, or a seek went wrong).
+    const PacketIndex& index() const { return *index_; }
+    bool seeks() const { return by_timestamp_; }
+    // Before the first frame: takes the packet index that another reader
+    // of the same footage read, in place of CountFrames.
+    void UseIndex(PacketIndex index);
     // After CountFrames: up to `count` frames spread evenly over the
     // footage, ascending, for a look at it that decodes little: keyframes,
     // which a seek reaches directly, or where it cannot seek any frames.
@@ -45,6 +53,8 @@ class VideoFootage final : public Footage {
     InputContextPtr OpenInput() const;
     void OpenDecoder();
     void Describe(std::optional<FrameRate> rate);
+    // Seeks by the index from now on, where it can.
+    void Indexed();
     // Opens the footage again and decodes from its first frame, without
     // seeking: where a seek did not land where the timestamps promised.
     void Rewind();
