@@ -54,7 +54,8 @@ TEST_F(TimeRangeTest, TimesAndFrameNumbersNameTheFramesRendered)
         {"ntsc.nut", {"--start", "30", "--end", "3.003s"}, 30, 60},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{c.footage, "-o", "palette.png", "--colors", "palette.csv"};
+        std::vector<std::string> args{c.footage,  "-o",          "palette.png",
+                                      "--colors", "palette.csv", "--verbose"};
         args.insert(args.end(), c.range.begin(), c.range.end());
         std::string what = c.footage;
         for (const std::string& arg : c.range) {
@@ -67,6 +68,9 @@ TEST_F(TimeRangeTest, TimesAndFrameNumbersNameTheFramesRendered)
         ASSERT_EQ(drawn.size(), static_cast<size_t>(c.count));
         EXPECT_EQ(drawn.front(), IndexColor(c.first));
         EXPECT_EQ(drawn.back(), IndexColor(c.first + c.count - 1));
+        EXPECT_NE(run.out.find("\nrange       frames " + std::to_string(c.first) + " to "),
+                  std::string::npos)
+            << run.out;
     }
 }
 

@@ -23,6 +23,14 @@ std::string CropDescription(const FootageInfo& info, const RenderOptions& option
     return rect + ", inside black bars of " + BarsText({info.width, info.height}, *options.crop);
 }
 
+// The footage's frames that --start and --end name.
+std::string RangeDescription(const RenderOptions& options)
+{
+    const std::string first = "frames " + std::to_string(options.start) + " to ";
+    return options.frames ? first + std::to_string(options.start + *options.frames - 1)
+                          : first + "the end";
+}
+
 } // namespace
 
 void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
@@ -36,6 +44,9 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     }
     std::printf("\ntime        %s fps: time scale %d, time step %d\n", info.rate.Text().c_str(),
                 info.rate.numerator, info.rate.denominator);
+    if (options.start_at || options.end_at) {
+        std::printf("range       %s\n", RangeDescription(options).c_str());
+    }
     if (options.crop || options.crop_auto) {
         std::printf("crop        %s\n", CropDescription(info, options).c_str());
     }
