@@ -11,6 +11,14 @@ class ToolError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A mistake on the command line that shows only once the footage is open
+// (a --crop outside its picture, an --end that its rate puts before
+// --start); exit status 2, as for those found while reading the command line.
+class CommandLineError : public ToolError {
+  public:
+    using ToolError::ToolError;
+};
+
 // The run was asked to stop by a signal (Ctrl-C, kill, a closed terminal);
 // exit status 128 + the signal's number, as for a program the signal ends.
 class Interrupted : public ToolError {

@@ -94,6 +94,8 @@ int main(int argc, char** argv)
         }
     } catch (const tool::Interrupted& stop) {
         return ReportInterrupted(stop.signal());
+    } catch (const tool::CommandLineError& mistake) {
+        return tool::ReportUsageError(app, mistake.what());
     } catch (const std::bad_alloc&) {
         return Report("out of memory");
     } catch (const std::exception& failure) {

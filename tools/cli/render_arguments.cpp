@@ -1,6 +1,8 @@
 #include "render_arguments.h"
 
 #include "column_plan.h"
+#include "frame_position.h"
+#include "picture_rect.h"
 #include "whole_number.h"
 
 #include <stdexcept>
@@ -76,6 +78,37 @@ CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t minimum, S
         ->type_name("N");
 }
 
+// A place in the footage, a frame number or a time, stored by `store`.
+template <typename Store>
+CLI::Option* AddPosition(CLI::App& app, const std::string& name, Store store,
+                         const std::string& help)
+{
+    return app
+        .add_option_function<std::string>(
+            name,
+            [name, store](const std::string& text) {
+                store(ParsedOrRejected(name, text, ParseFramePosition));
+            },
+            help)
+        ->type_name("FRAME|TIME");
+}
+
+// --crop: "auto", or the picture's rectangle.
+void ParseCrop(RenderOptions& options, const std::string& text)
+{
+    options.crop_auto = CLI::detail::to_lower(text) == "auto";
+    options.crop.reset();
+    if (options.crop_auto) {
+        return;
+    }
+    options.crop = ParsedOrRejected("--crop", text, [](const std::string& rect) {
+        if (rect.find_first_of("0123456789") == std::string::npos) {
+            throw std::invalid_argument("choose auto, or WIDTHxHEIGHT+X+Y such as 1920x800+0+140");
+        }
+        return ParsePictureRect(rect);
+    });
+}
+
 void AddFootageOptions(CLI::App& render, RenderOptions& options)
 {
     render
@@ -92,12 +125,17 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "Frame rate, e.g. 25, 29.97 or 24000/1001 [default: the video's own, 24 for image "
             "sequences and the built-in footage]")
         ->type_name("FPS");
-    AddCount(
-        render, "--start", 0, [&options](int64_t count) { options.start = count; },
-        "Skip the footage's first N frames (the next one is frame 0 to the effect)");
+    AddPosition(
+        render, "--start", [&options](FramePosition start) { options.start_at = start; },
+        "Start at this frame (a number, from 0) or time (1:30, 1:02:03.5 or 90.5s: the frame "
+        "on screen then), frame 0 to the effect [default: 0]");
     AddCount(
         render, "--frames", 1, [&options](int64_t count) { options.frames = count; },
         "Render at most N frames");
+    AddPosition(
+        render, "--end", [&options](FramePosition end) { options.end_at = end; },
+        "End before this frame or time: the frames that start before it are rendered "
+        "(--start 1:30 --end 1:52:10) [default: the footage's end]");
     render
         .add_option_function<std::string>(
             "--columns",
@@ -107,6 +145,14 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "Spread the footage evenly over N columns (1 to 30001), column k lent frame "
             "k x frames / N, so that the whole footage fits [default: one column per frame]")
         ->type_name("N");
+    render
+        .add_option_function<std::string>(
+            "--crop", [&options](const std::string& text) { ParseCrop(options, text); },
+            "Lend the effect only the picture inside black bars (letterbox, pillarbox), which "
+            "would darken every column: auto finds it in frames spread over the footage, "
+            "WIDTHxHEIGHT+X+Y names it in the footage's pixels (1920x800+0+140) [default: the "
+            "whole frame]")
+        ->type_name("auto|WxH+X+Y");
 }
 
 void AddEffectOptions(CLI::App& render, RenderOptions& options)
@@ -178,11 +224,19 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     AddFootageOptions(render, options);
     AddEffectOptions(render, options);
     AddOutputOptions(render, options);
+    render.parse_complete_callback([&options] {
+        if (options.end_at && options.frames) {
+            throw CLI::ValidationError("--end and --frames both say where the render stops: "
+                                       "give one of them",
+                                       CLI::ExitCodes::ValidationError);
+        }
+    });
     render.footer("Examples:\n"
                   "  chromastrander render -o palette.png\n"
                   "  chromastrander render shot.mov -o palette.png --mode luminance --depth 16\n"
-                  "  chromastrander render film.mkv -o palette.png --columns 1920 "
+                  "  chromastrander render film.mkv -o palette.png --columns 1920 --crop auto "
                   "--report palette.html\n"
+                  "  chromastrander render film.mkv -o palette.png --start 1:30 --end 1:52:10\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

@@ -1,5 +1,6 @@
 #include "layer_converter.h"
 
+#include "frame_crop.h"
 #include "tool_error.h"
 #include "yuv_reading.h"
 
@@ -101,15 +102,61 @@ void RescaleRows(const AVFrame& rgba, host::World& layer)
     }
 }
 
+// The part of `from` whose top-left pixel is (x, y), as large as `to`, into `to`.
+void CopyPart(const host::World& from, int32_t x, int32_t y, host::World& to)
+{
+    const size_t offset = static_cast<size_t>(x) * static_cast<size_t>(host::PixelSize(to.depth()));
+    for (int32_t row = 0; row < to.height(); ++row) {
+        const std::span<uint8_t> target = to.Row(row);
+        std::memcpy(target.data(), from.Row(y + row).data() + offset, target.size());
+    }
+}
+
 } // namespace
 
 void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
 {
+    if (crop_) {
+        WriteCropped(frame, *crop_, layer);
+        return;
+    }
     if (frame.picture) {
         Convert(*frame.picture, layer);
         return;
     }
     frame.paint(layer);
+}
+
+void LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer)
+{
+    if (!crop.Inside(frame.size)) {
+        throw ToolError("frame " + std::to_string(frame.index) + " is " + frame.size.Text() +
+                        ": --crop " + crop.Text() + " reaches outside it");
+    }
+    if (!frame.picture) {
+        host::World& whole = Scratch(frame.size, layer.depth());
+        frame.paint(whole);
+        CopyPart(whole, crop.x, crop.y, layer);
+        return;
+    }
+    const PictureRect grid = OnChromaGrid(*frame.picture, crop);
+    const FramePtr cut = CutFrame(*frame.picture, grid);
+    if (grid == crop) {
+        Convert(*cut, layer);
+        return;
+    }
+    host::World& around = Scratch(grid.Size(), layer.depth());
+    Convert(*cut, around);
+    CopyPart(around, crop.x - grid.x, crop.y - grid.y, layer);
+}
+
+host::World& LayerConverter::Scratch(FrameSize size, host::Depth depth)
+{
+    if (!scratch_ || scratch_->width() != size.width || scratch_->height() != size.height ||
+        scratch_->depth() != depth) {
+        scratch_.emplace(size.width, size.height, depth);
+    }
+    return *scratch_;
 }
 
 void LayerConverter::Convert(const AVFrame& frame, host::World& layer)

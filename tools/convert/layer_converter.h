@@ -5,20 +5,36 @@
 
 #include "ffmpeg_handles.h"
 #include "footage.h"
+#include "picture_rect.h"
 #include "world.h"
 #include "zimg_converter.h"
+
+#include <optional>
 
 namespace tool {
 
 class LayerConverter {
   public:
-    // Writes a frame taken out of the footage into `layer`, of the frame's
-    // size: a decoded picture converted, or a frame made in code painted.
-    // Frames come in the order they were taken.
+    // `crop`: the rectangle of every frame that is written; none: all of it.
+    explicit LayerConverter(std::optional<PictureRect> crop = std::nullopt) : crop_(crop) {}
+
+    // The size of the layer that a frame of `frame` pixels is written into.
+    FrameSize LayerSize(FrameSize frame) const { return crop_ ? crop_->Size() : frame; }
+    // Writes a frame taken out of the footage into `layer`, of LayerSize:
+    // a decoded picture converted, or a frame made in code painted. Frames
+    // come in the order they were taken.
     void Write(const DecodedFrame& frame, host::World& layer);
     void Convert(const AVFrame& frame, host::World& layer);
 
   private:
+    // Write, for a crop: the picture's planes cut to it, where it lies on
+    // the chroma grid; otherwise the part of the frame on the grid around
+    // it (or the painted frame) written whole, and the crop copied out.
+    void WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer);
+    // A layer of `size` and `depth` to write a frame into before the crop
+    // is copied out of it.
+    host::World& Scratch(FrameSize size, host::Depth depth);
+
     // What a scaler is made for; a frame that differs needs a new one.
     struct Setup {
         int width = 0;
@@ -35,6 +51,8 @@ class LayerConverter {
     void MakeScaler(const Setup& setup);
     void MakeTargetFrame(const Setup& setup);
 
+    std::optional<PictureRect> crop_;
+    std::optional<host::World> scratch_;
     Setup setup_;
     ScalerPtr scaler_;
     FramePtr converted_{av_frame_alloc()}; // the frame as ARGB or RGBA64, before the copy

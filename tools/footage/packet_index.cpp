@@ -79,4 +79,17 @@ std::optional<int64_t> PacketIndex::KeyframeAtOrBefore(int64_t frame) const
     return *(after - 1);
 }
 
+std::vector<int64_t> PacketIndex::SpreadKeyframes(int64_t count) const
+{
+    std::vector<int64_t> spread;
+    for (int64_t i = 0; i < count; ++i) {
+        const std::optional<int64_t> keyframe =
+            KeyframeAtOrBefore((2 * i + 1) * frames_ / (2 * count));
+        if (keyframe && (spread.empty() || spread.back() != *keyframe)) {
+            spread.push_back(*keyframe);
+        }
+    }
+    return spread;
+}
+
 } // namespace tool

@@ -31,6 +31,9 @@ class PacketIndex {
     int64_t TimestampOf(int64_t frame) const { return pts_[static_cast<size_t>(frame)]; }
     // The last keyframe at or before `frame`; none when no keyframe precedes it.
     std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const;
+    // Up to `count` keyframes spread evenly over the frames (each the last
+    // at or before its share's middle), ascending; none when not timestamped.
+    std::vector<int64_t> SpreadKeyframes(int64_t count) const;
 
   private:
     int64_t frames_ = 0;

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -128,7 +129,8 @@ std::string DecodeFailure(int64_t frame, const std::string& name, int err)
 
 } // namespace
 
-VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate) : path_(path)
+VideoFootage::VideoFootage(const std::string& path, std::optional<FrameRate> rate, Reading reading)
+    : path_(path), reading_(reading)
 {
     if (!packet_ || !frame_) {
         throw std::bad_alloc();
@@ -184,7 +186,8 @@ void VideoFootage::OpenDecoder()
     int err = avcodec_parameters_to_context(decoder_.get(), &parameters);
     if (err >= 0) {
         decoder_->thread_count = 0; // as many as the machine has cores
-        decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        decoder_->thread_type =
+            reading_ == Reading::InOrder ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
         err = avcodec_open2(decoder_.get(), codec, nullptr);
     }
     if (err < 0) {
@@ -226,9 +229,39 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
     if (!index_) {
         const InputContextPtr input = OpenInput();
         index_ = PacketIndex::Read(*input, stream_, progress);
-        by_timestamp_ = index_->timestamped() && position_ < 0;
+        Indexed();
     }
     return index_->frames();
+}
+
+void VideoFootage::UseIndex(PacketIndex index)
+{
+    index_ = std::move(index);
+    Indexed();
+}
+
+void VideoFootage::Indexed()
+{
+    by_timestamp_ = index_->timestamped() && position_ < 0;
+    if (!by_timestamp_ && reading_ == Reading::HereAndThere && position_ < 0) {
+        // Footage that cannot seek is decoded through from its start, as
+        // fast as it goes.
+        reading_ = Reading::InOrder;
+        OpenDecoder();
+    }
+}
+
+std::vector<int64_t> VideoFootage::SpreadFrames(int64_t count) const
+{
+    if (by_timestamp_) {
+        return index_->SpreadKeyframes(count);
+    }
+    std::vector<int64_t> spread;
+    const int64_t frames = index_ ? index_->frames() : 0;
+    for (int64_t i = 0; i < std::min(count, frames); ++i) {
+        spread.push_back((2 * i + 1) * frames / (2 * std::min(count, frames)));
+    }
+    return spread;
 }
 
 bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)

@@ -10,20 +10,41 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tool {
+
+// How the footage is read: in order, the decoder working on several frames
+// at once, each on a thread; or a frame here and there, each decoded
+// alone (on threads of its own where the codec splits it), where frame
+// threads would decode the frames after it that are not wanted. Footage
+// that CountFrames finds it cannot seek in is read in order all the same.
+enum class Reading { InOrder, HereAndThere };
 
 class VideoFootage final : public Footage {
   public:
     // Opens the footage; throws ToolError naming the path and the reason.
     // `rate` overrides the footage's own (image sequences have none: 24).
-    VideoFootage(const std::string& path, std::optional<FrameRate> rate);
+    VideoFootage(const std::string& path, std::optional<FrameRate> rate,
+                 Reading reading = Reading::InOrder);
 
     const FootageInfo& info() const override { return info_; }
     // Counts the packets of the video stream in a pass of its own; that pass
     // also finds the keyframes and the frames' timestamps, so that MoveTo
     // can seek from then on.
     int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
+    // After CountFrames: the packet index it read, and whether MoveTo seeks
+    // by it (false where the footage's frames have no timestamps of their
+    // own, or a seek went wrong).
+    const PacketIndex& index() const { return *index_; }
+    bool seeks() const { return by_timestamp_; }
+    // Before the first frame: takes the packet index that another reader
+    // of the same footage read, in place of CountFrames.
+    void UseIndex(PacketIndex index);
+    // After CountFrames: up to `count` frames spread evenly over the
+    // footage, ascending, for a look at it that decodes little: keyframes,
+    // which a seek reaches directly, or where it cannot seek any frames.
+    std::vector<int64_t> SpreadFrames(int64_t count) const;
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
     DecodedFrame TakeCurrent() override;
@@ -32,6 +53,8 @@ class VideoFootage final : public Footage {
     InputContextPtr OpenInput() const;
     void OpenDecoder();
     void Describe(std::optional<FrameRate> rate);
+    // Seeks by the index from now on, where it can.
+    void Indexed();
     // Opens the footage again and decodes from its first frame, without
     // seeking: where a seek did not land where the timestamps promised.
     void Rewind();
@@ -53,6 +76,7 @@ class VideoFootage final : public Footage {
     bool Place();
 
     std::string path_;
+    Reading reading_;
     InputContextPtr input_;
     CodecContextPtr decoder_;
     PacketPtr packet_{av_packet_alloc()};

@@ -22,8 +22,8 @@ size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 } // namespace
 
 FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start,
-                             host::Depth depth)
-    : footage_(footage), plan_(plan), start_(start), depth_(depth),
+                             host::Depth depth, std::optional<PictureRect> crop)
+    : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(crop),
       decoded_(QueueCapacity(footage.info(), depth)), layers_(QueueCapacity(footage.info(), depth))
 {
     try {
@@ -88,14 +88,19 @@ void FramePipeline::Decode(const std::stop_token& stop)
 void FramePipeline::Convert()
 {
     try {
+        bool first = true;
         while (std::optional<OrFailure<Decoded>> item = decoded_.Pop()) {
             if (auto* failure = std::get_if<std::exception_ptr>(&*item)) {
                 layers_.Push(*failure);
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
-            host::World world = TakeWorld(decoded.frame.size);
+            host::World world = TakeWorld(converter_.LayerSize(decoded.frame.size));
             converter_.Write(decoded.frame, world);
+            if (first) {
+                first_picture_ = std::move(decoded.frame.picture);
+                first = false;
+            }
             if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
                 break;
             }

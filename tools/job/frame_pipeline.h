@@ -30,8 +30,10 @@ class FramePipeline {
     };
 
     // Starts decoding the frames that `plan` lends, counted from footage
-    // frame `start`, into layers of `depth`.
-    FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth);
+    // frame `start`, into layers of `depth`: of the rectangle `crop` of
+    // each frame, or of all of it.
+    FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth,
+                  std::optional<PictureRect> crop = std::nullopt);
     // Stops both threads, whatever they were doing.
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
@@ -43,6 +45,9 @@ class FramePipeline {
     std::optional<Layer> Next();
     // Takes back a layer the effect is done with, to be written again.
     void Recycle(host::World world);
+    // Once Next has given out the first layer: the decoded picture it was
+    // written from; null for footage made in code.
+    const AVFrame* FirstPicture() const { return first_picture_.get(); }
 
   private:
     struct Decoded {
@@ -66,6 +71,7 @@ class FramePipeline {
     BoundedQueue<OrFailure<Layer>> layers_;
     std::mutex spare_mutex_;
     std::vector<host::World> spare_; // layers handed back, to be written again
+    FramePtr first_picture_;         // written by the converting thread before the first layer
     std::jthread decoding_;
     std::jthread converting_;
 };

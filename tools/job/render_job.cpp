@@ -10,10 +10,12 @@
 #include "page_facts.h"
 #include "palette_csv.h"
 #include "palette_page.h"
+#include "picture_crop.h"
 #include "plugin_location.h"
 #include "png_encoder.h"
 #include "progress_bar.h"
 #include "render_description.h"
+#include "render_range.h"
 #include "render_texts.h"
 #include "render_warnings.h"
 #include "tool_error.h"
@@ -73,15 +75,15 @@ void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
     effect.SetMode(static_cast<int32_t>(options.mode));
 }
 
-std::string NoFramesLeft(const Footage& footage, int64_t frames, int64_t start)
+std::string NoFramesLeft(const Footage& footage, int64_t frames, const RenderOptions& options)
 {
-    return footage.info().name + " has " + FramesText(frames) + ", all skipped by --start " +
-           std::to_string(start);
+    return footage.info().name + " has " + FramesText(frames) + ", all skipped by " +
+           StartText(options);
 }
 
 std::string NoFrames(const Footage& footage, int64_t frames, const RenderOptions& options)
 {
-    return options.start > 0 ? NoFramesLeft(footage, frames, options.start)
+    return options.start > 0 ? NoFramesLeft(footage, frames, options)
                              : footage.info().name + " has no frames";
 }
 
@@ -121,11 +123,12 @@ void Lend(EffectInstance& effect, FramePipeline& pipeline, host::World layer)
 int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& plan,
                     const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
-    FramePipeline pipeline(footage, plan, options.start, options.depth);
+    FramePipeline pipeline(footage, plan, options.start, options.depth, options.crop);
     std::optional<FramePipeline::Layer> next = pipeline.Next();
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
+    WarnOfBars(options, pipeline.FirstPicture(), bar);
     effect.SetOutput({1, 1}, options.depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
@@ -204,7 +207,7 @@ FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png
 
 } // namespace
 
-void RunRender(const RenderOptions& options)
+void RunRender(RenderOptions options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -218,6 +221,8 @@ void RunRender(const RenderOptions& options)
         report.emplace(*options.report);
     }
     const std::unique_ptr<Footage> footage = OpenFootage(options);
+    ResolveRange(options, footage->info().rate);
+    ChooseCrop(options, footage->info());
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
     SetUpEffect(effect, options);
     if (options.verbose) {

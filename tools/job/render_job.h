@@ -7,6 +7,8 @@
 namespace tool {
 
 // Runs the whole render; throws ToolError on any failure, leaving no output.
-void RunRender(const RenderOptions& options);
+// The options are taken as asked: times and --crop auto are settled once
+// the footage is open.
+void RunRender(RenderOptions options);
 
 } // namespace tool

@@ -1,8 +1,10 @@
 // What `chromastrander render` is asked to do.
 #pragma once
 
+#include "frame_position.h"
 #include "frame_rate.h"
 #include "frame_size.h"
+#include "picture_rect.h"
 #include "plugin_ids.h"
 #include "world.h"
 
@@ -31,6 +33,14 @@ struct RenderOptions {
     std::optional<std::filesystem::path> report; // HTML page of the palette
     std::optional<std::filesystem::path> plugin; // default: the module beside the tool
     bool verbose = false;
+    // --start and --end as given, frame numbers or times, which become
+    // `start` and `frames` once the footage's rate is known (ResolveRange).
+    std::optional<FramePosition> start_at;
+    std::optional<FramePosition> end_at;
+    // The rectangle of each frame lent: --crop's, or the picture that
+    // --crop auto finds within black bars (ChooseCrop); none: all of it.
+    std::optional<PictureRect> crop;
+    bool crop_auto = false;
 };
 
 } // namespace tool

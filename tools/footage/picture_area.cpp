@@ -1,0 +1,187 @@
+#include "picture_area.h"
+
+#include "tool_error.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <new>
+
+namespace tool {
+
+namespace {
+
+// A pixel is lit when any channel of it, as full-range 8-bit RGB, is above
+// this: a sixteenth of the range leaves room for the noise of compressed
+// or scanned black, and studio-range black (16) reads as 0 once converted.
+constexpr int BLACK_LIMIT = 16;
+// A row or column holds picture when at least this share of its pixels
+// (rounded up) is lit, so that a few noisy pixels in a bar do not count.
+constexpr int32_t LIT_SHARE = 128;
+constexpr int RGB_BYTES = 3;
+
+int32_t LitNeeded(int32_t length)
+{
+    return (length + LIT_SHARE - 1) / LIT_SHARE;
+}
+
+bool IsLit(const uint8_t* pixel)
+{
+    return std::max({pixel[0], pixel[1], pixel[2]}) > BLACK_LIMIT;
+}
+
+bool IsYuv(const AVPixFmtDescriptor& descriptor)
+{
+    return descriptor.nb_components >= 3 && (descriptor.flags & AV_PIX_FMT_FLAG_RGB) == 0;
+}
+
+// YUV in the range the frame is tagged with (formats that are full range by
+// nature, yuvj*, stay so); black is black in any matrix.
+void ReadRangeAsTagged(SwsContext& scaler, const AVFrame& frame)
+{
+    int* inverse_table = nullptr;
+    int* table = nullptr;
+    int source_range = 0;
+    int target_range = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (frame.color_range != AVCOL_RANGE_JPEG ||
+        sws_getColorspaceDetails(&scaler, &inverse_table, &source_range, &table, &target_range,
+                                 &brightness, &contrast, &saturation) < 0) {
+        return;
+    }
+    sws_setColorspaceDetails(&scaler, inverse_table, 1, table, target_range, brightness, contrast,
+                             saturation);
+}
+
+// `value` rounded up (or down) to a multiple of `step`.
+int32_t RoundUp(int32_t value, int step)
+{
+    return (value + step - 1) / step * step;
+}
+
+int32_t RoundDown(int32_t value, int step)
+{
+    return value / step * step;
+}
+
+} // namespace
+
+void PictureArea::Look(const AVFrame& frame)
+{
+    if (frame.width != size_.width || frame.height != size_.height) {
+        return;
+    }
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    if (descriptor == nullptr || !rgb_) {
+        throw std::bad_alloc();
+    }
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, format,
+                                       frame.width, frame.height, AV_PIX_FMT_RGB24, SWS_POINT,
+                                       nullptr, nullptr, nullptr));
+    if (!scaler_) {
+        throw ToolError(std::string("cannot look for black bars in frames of pixel format ") +
+                        descriptor->name);
+    }
+    if (IsYuv(*descriptor)) {
+        ReadRangeAsTagged(*scaler_, frame);
+    }
+    if (rgb_->width != frame.width || rgb_->height != frame.height) {
+        av_frame_unref(rgb_.get());
+        rgb_->width = frame.width;
+        rgb_->height = frame.height;
+        rgb_->format = AV_PIX_FMT_RGB24;
+        if (av_frame_get_buffer(rgb_.get(), 0) < 0) {
+            throw std::bad_alloc();
+        }
+    }
+    const int err = sws_scale_frame(scaler_.get(), rgb_.get(), &frame);
+    if (err < 0) {
+        throw ToolError("cannot look for black bars: " + AvErrorText(err));
+    }
+    if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
+        grid_width_ = 1 << descriptor->log2_chroma_w;
+        grid_height_ = 1 << descriptor->log2_chroma_h;
+    }
+    ++frames_;
+    MarkLit(*rgb_);
+}
+
+void PictureArea::MarkLit(const AVFrame& rgb)
+{
+    lit_in_column_.assign(static_cast<size_t>(rgb.width), 0);
+    std::optional<int32_t> first_row;
+    int32_t last_row = 0;
+    const int32_t row_needs = LitNeeded(rgb.width);
+    for (int32_t y = 0; y < rgb.height; ++y) {
+        const uint8_t* pixel = rgb.data[0] + static_cast<ptrdiff_t>(y) * rgb.linesize[0];
+        int32_t lit = 0;
+        for (int32_t x = 0; x < rgb.width; ++x, pixel += RGB_BYTES) {
+            const bool on = IsLit(pixel);
+            lit += on;
+            lit_in_column_[static_cast<size_t>(x)] += on;
+        }
+        if (lit >= row_needs) {
+            first_row = first_row.value_or(y);
+            last_row = y;
+        }
+    }
+    const int32_t column_needs = LitNeeded(rgb.height);
+    const auto holds_picture = [column_needs](int32_t lit) { return lit >= column_needs; };
+    const auto first_column = std::ranges::find_if(lit_in_column_, holds_picture);
+    if (!first_row || first_column == lit_in_column_.end()) {
+        return; // black all over
+    }
+    const auto last_column =
+        std::ranges::find_if(lit_in_column_.rbegin(), lit_in_column_.rend(), holds_picture);
+    Widen(static_cast<int32_t>(first_column - lit_in_column_.begin()),
+          static_cast<int32_t>(lit_in_column_.rend() - last_column), *first_row, last_row + 1);
+}
+
+void PictureArea::Widen(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    if (!any_lit_) {
+        any_lit_ = true;
+        left_ = left;
+        right_ = right;
+        top_ = top;
+        bottom_ = bottom;
+        return;
+    }
+    left_ = std::min(left_, left);
+    right_ = std::max(right_, right);
+    top_ = std::min(top_, top);
+    bottom_ = std::max(bottom_, bottom);
+}
+
+void PictureArea::Merge(const PictureArea& other)
+{
+    frames_ += other.frames_;
+    grid_width_ = std::max(grid_width_, other.grid_width_);
+    grid_height_ = std::max(grid_height_, other.grid_height_);
+    if (other.any_lit_) {
+        Widen(other.left_, other.right_, other.top_, other.bottom_);
+    }
+}
+
+std::optional<PictureRect> PictureArea::Lit() const
+{
+    if (!any_lit_) {
+        return std::nullopt;
+    }
+    // Sides at the frame's edges stay there, whatever the grid.
+    const int32_t left = RoundUp(left_, grid_width_);
+    const int32_t top = RoundUp(top_, grid_height_);
+    const int32_t right = right_ == size_.width ? right_ : RoundDown(right_, grid_width_);
+    const int32_t bottom = bottom_ == size_.height ? bottom_ : RoundDown(bottom_, grid_height_);
+    if (right <= left || bottom <= top) {
+        return PictureRect{left_, top_, right_ - left_, bottom_ - top_};
+    }
+    return PictureRect{left, top, right - left, bottom - top};
+}
+
+} // namespace tool

@@ -1,0 +1,78 @@
+#include "picture_search.h"
+
+#include "video_footage.h"
+
+#include <atomic>
+#include <exception>
+#include <stop_token>
+#include <thread>
+
+namespace tool {
+
+namespace {
+
+// Which of the frames to look at a reader takes: every `step`-th from `first`.
+struct Share {
+    size_t first = 0;
+    size_t step = 1;
+};
+
+// Looks at the reader's share of `frames` in `footage`, into `area`,
+// counting them in `looked` and calling `after` after each; stops where the
+// footage ends or `stop` is requested.
+template <typename After>
+void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Share share,
+                 PictureArea& area, std::atomic<int64_t>& looked, const std::stop_token& stop,
+                 After after)
+{
+    for (size_t i = share.first; i < frames.size(); i += share.step) {
+        if (!footage.MoveTo(frames[i], stop)) {
+            return;
+        }
+        area.Look(*footage.TakeCurrent().picture);
+        ++looked;
+        after();
+    }
+}
+
+} // namespace
+
+PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress)
+{
+    VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
+    const FrameSize size{footage.info().width, footage.info().height};
+    footage.CountFrames(progress.counted);
+    const std::vector<int64_t> frames = footage.SpreadFrames(most);
+    const auto total = static_cast<int64_t>(frames.size());
+    std::atomic<int64_t> looked = 0;
+    const auto report = [&progress, &looked, total] { progress.looked(looked, total); };
+    PictureArea area(size);
+    if (!footage.seeks()) { // decoded through, once
+        LookAtShare(footage, frames, {}, area, looked, std::stop_token{}, report);
+        return area;
+    }
+    // Decoding a keyframe alone keeps one core busy: a second reader, on a
+    // thread of its own, takes every other frame.
+    PictureArea other_area(size);
+    std::exception_ptr failure;
+    {
+        std::jthread other([&, index = footage.index()](const std::stop_token& stop) mutable {
+            try {
+                VideoFootage other_footage(path, std::nullopt, Reading::HereAndThere);
+                other_footage.UseIndex(std::move(index));
+                LookAtShare(other_footage, frames, {1, 2}, other_area, looked, stop, [] {});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        LookAtShare(footage, frames, {0, 2}, area, looked, std::stop_token{}, report);
+    } // a failure here stops the other reader first
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    area.Merge(other_area);
+    report();
+    return area;
+}
+
+} // namespace tool

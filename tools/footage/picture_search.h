@@ -1,0 +1,25 @@
+// Looks for the picture within black bars in footage that FFmpeg reads,
+// through a reader of its own (the render's reader still starts at the
+// first frame).
+#pragma once
+
+#include "picture_area.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tool {
+
+struct SearchProgress {
+    std::function<void(int64_t)> counted; // frames counted, in the pass that finds keyframes
+    std::function<void(int64_t, int64_t)> looked; // frames looked at so far, and of how many
+};
+
+// Up to `most` frames spread over the whole footage, each a keyframe that a
+// seek reaches directly: a film that opens on black, fades, or is dark
+// near its edges in places is seen in its other frames too.
+PictureArea LookAcrossFootage(const std::string& path, int64_t most,
+                              const SearchProgress& progress);
+
+} // namespace tool

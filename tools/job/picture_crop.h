@@ -1,0 +1,32 @@
+// Which rectangle of the footage's frames is lent to the effect. Black bars
+// around the picture (a 2.39:1 film in a 16:9 frame) are averaged into
+// every column and darken the whole palette: --crop auto finds the picture
+// within them, --crop WIDTHxHEIGHT+X+Y names it, and without --crop the
+// whole frame is lent, with a warning when the first frame shows bars.
+#pragma once
+
+#include "footage.h"
+#include "frame_size.h"
+#include "picture_rect.h"
+#include "progress_bar.h"
+#include "render_options.h"
+
+#include <string>
+
+namespace tool {
+
+// Sets `options.crop`: --crop's rectangle, checked against the picture
+// (CommandLineError when it reaches outside), or for --crop auto the
+// picture found within black bars (none when there are none).
+void ChooseCrop(RenderOptions& options, const FootageInfo& info);
+
+// Without --crop, before the first frame renders: warns when that frame,
+// the `first` picture decoded (null for footage made in code), shows black
+// bars.
+void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar& bar);
+
+// How wide the bars are around `picture` in a frame of `frame`: "140 rows
+// top and bottom", "8 rows top, 10 bottom, 240 columns left and right".
+std::string BarsText(FrameSize frame, PictureRect picture);
+
+} // namespace tool
