@@ -4,7 +4,6 @@
 #include "tool_error.h"
 
 #include <optional>
-#include <vector>
 
 namespace tool {
 
