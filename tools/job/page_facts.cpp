@@ -50,6 +50,10 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
         {"Depth", DepthText(options.depth)},
     };
+    if (options.crop) {
+        facts.details.emplace_back("Crop", options.crop->Text() +
+                                               (options.crop_auto ? ", inside black bars" : ""));
+    }
     if (facts.flush_at) {
         facts.details.emplace_back("Flush Buffer",
                                    "pressed before column " + std::to_string(*options.flush_at));
