@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 using fixtures::Image;
 using fixtures::ReadPng;
@@ -37,21 +36,6 @@ Rgb TwoTone(int64_t frame, int x, int /*y*/)
     const Rgb c = IndexColor(frame);
     const int d = x < WIDTH / 2 ? HALF_SPREAD : -HALF_SPREAD;
     return {c.red + d, c.green + d, c.blue + d};
-}
-
-std::vector<Rgb> CsvColors(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::vector<Rgb> colors;
-    std::string line;
-    std::getline(in, line); // the header
-    while (std::getline(in, line)) {
-        Rgb c{};
-        if (std::sscanf(line.c_str(), "%*d,%d,%d,%d", &c.red, &c.green, &c.blue) == 3) {
-            colors.push_back(c);
-        }
-    }
-    return colors;
 }
 
 int DefaultHeight(int width)

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -131,6 +133,21 @@ void ExpectNoSanitizerReport(const ToolRun& run)
     for (const char* report : SANITIZER_REPORTS) {
         EXPECT_EQ(run.err.find(report), std::string::npos) << run.err;
     }
+}
+
+std::vector<Rgb> CsvColors(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<Rgb> colors;
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        Rgb c{};
+        if (std::sscanf(line.c_str(), "%*d,%d,%d,%d", &c.red, &c.green, &c.blue) == 3) {
+            colors.push_back(c);
+        }
+    }
+    return colors;
 }
 
 void ExpectColumn(const fixtures::Image& image, int x, Rgb expected, int tolerance)

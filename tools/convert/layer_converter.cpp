@@ -103,13 +103,23 @@ void RescaleRows(const AVFrame& rgba, host::World& layer)
 
 } // namespace
 
+LayerConverter::LayerConverter(const LightSettings& light) : zimg_(light.hdr)
+{
+    if (light.linear) {
+        linear_.emplace();
+    }
+}
+
 void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
 {
     if (frame.picture) {
         Convert(*frame.picture, layer);
-        return;
+    } else {
+        frame.paint(layer);
     }
-    frame.paint(layer);
+    if (linear_) {
+        linear_->Linearize(layer);
+    }
 }
 
 void LayerConverter::Convert(const AVFrame& frame, host::World& layer)

@@ -1,17 +1,25 @@
 // Converts decoded frames, whatever their pixel format, size and colour
 // space, into the host's layer image at the layer's size and depth: planar
-// YUV through zimg, everything else through libswscale at full precision.
+// YUV through zimg, everything else through libswscale at full precision;
+// HDR footage tone-mapped to SDR and the picture linearized as `LightSettings`
+// ask.
 #pragma once
 
 #include "ffmpeg_handles.h"
 #include "footage.h"
+#include "light_settings.h"
+#include "linear_light.h"
 #include "world.h"
 #include "zimg_converter.h"
+
+#include <optional>
 
 namespace tool {
 
 class LayerConverter {
   public:
+    explicit LayerConverter(const LightSettings& light = {});
+
     // Writes a frame taken out of the footage into `layer`, of the frame's
     // size: a decoded picture converted, or a frame made in code painted.
     // Frames come in the order they were taken.
@@ -39,6 +47,7 @@ class LayerConverter {
     ScalerPtr scaler_;
     FramePtr converted_{av_frame_alloc()}; // the frame as ARGB or RGBA64, before the copy
     ZimgConverter zimg_;                   // planar YUV, which is most video
+    std::optional<LinearLight> linear_;    // with --linear: the sRGB curve's tables
 };
 
 } // namespace tool

@@ -22,8 +22,8 @@ size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 } // namespace
 
 FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start,
-                             host::Depth depth)
-    : footage_(footage), plan_(plan), start_(start), depth_(depth),
+                             host::Depth depth, const LightSettings& light)
+    : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(light),
       decoded_(QueueCapacity(footage.info(), depth)), layers_(QueueCapacity(footage.info(), depth))
 {
     try {

@@ -30,8 +30,9 @@ class FramePipeline {
     };
 
     // Starts decoding the frames that `plan` lends, counted from footage
-    // frame `start`, into layers of `depth`.
-    FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth);
+    // frame `start`, into layers of `depth`, their light as `light` asks.
+    FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth,
+                  const LightSettings& light = {});
     // Stops both threads, whatever they were doing.
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;

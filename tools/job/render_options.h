@@ -3,6 +3,7 @@
 
 #include "frame_rate.h"
 #include "frame_size.h"
+#include "light_settings.h"
 #include "plugin_ids.h"
 #include "world.h"
 
@@ -30,6 +31,7 @@ struct RenderOptions {
     std::optional<std::filesystem::path> colors; // CSV of the palette's columns
     std::optional<std::filesystem::path> plugin; // default: the module beside the tool
     bool verbose = false;
+    LightSettings light; // --hdr and --linear
 };
 
 } // namespace tool
