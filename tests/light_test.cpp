@@ -315,27 +315,42 @@ TEST_F(LightTest, SdrFootageIsUntouchedByHdrHandling)
 // 8-bit linear layers would round 2 and 4 to black.
 TEST_F(LightTest, LinearAveragesLightRatherThanCodeValues)
 {
-    const auto board = [](int low, int high) {
-        return [low, high](int64_t, int x, int y) {
-            const int v = (x + y) % 2 == 0 ? low : high;
-            return Rgb{v, v, v};
-        };
+    // An image sequence (converted by libswscale) or 4:4:4 video (by zimg).
+    const auto board = [this](int low, int high, bool video) {
+        const auto at = [low, high](int x, int y) { return (x + y) % 2 == 0 ? low : high; };
+        if (video) {
+            fixtures::WriteYuvVideo(dir_ / "board.mkv", {"yuv444p", WIDTH, HEIGHT, BT709, true}, 1,
+                                    [at](int64_t, int x, int y) {
+                                        return Yuv{at(x, y), 128, 128};
+                                    });
+            return std::string("board.mkv");
+        }
+        fixtures::WritePngSequence(dir_ / "board_%02d.png", 0, 1, WIDTH, HEIGHT,
+                                   [at](int64_t, int x, int y) {
+                                       const int v = at(x, y);
+                                       return Rgb{v, v, v};
+                                   });
+        return std::string("board_%02d.png");
     };
     const struct {
         const char* what;
-        fixtures::Picture picture;
+        int low;
+        int high;
+        bool video;
         int coded8; // without --linear, 8 and 16 bits
         int coded16;
         int linear8; // with it
         int linear16;
     } cases[] = {
-        {"black and white", board(0, 255), 127, 16384, 188, 24096},
-        {"flat grey", board(128, 128), 128, 16448, 128, 16448},
-        {"darks", board(2, 4), 3, 386, 3, 387},
+        {"black and white", 0, 255, false, 127, 16384, 188, 24096},
+        {"black and white video", 0, 255, true, 127, 16384, 188, 24096},
+        {"flat grey", 128, 128, false, 128, 16448, 128, 16448},
+        {"flat grey video", 128, 128, true, 128, 16448, 128, 16448},
+        {"darks", 2, 4, false, 3, 386, 3, 387},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fixtures::WritePngSequence(dir_ / "board_%02d.png", 0, 1, WIDTH, HEIGHT, c.picture);
+        const std::string footage = board(c.low, c.high, c.video);
         const struct {
             std::vector<std::string> args;
             int expected;
@@ -347,7 +362,7 @@ TEST_F(LightTest, LinearAveragesLightRatherThanCodeValues)
             {{"--depth", "16", "--linear"}, c.linear16, 2},
         };
         for (const auto& run : runs) {
-            std::vector<std::string> args{"board_%02d.png"};
+            std::vector<std::string> args{footage};
             args.insert(args.end(), run.args.begin(), run.args.end());
             SCOPED_TRACE(args.back());
             const std::vector<Rgb> colors = Palette(args);

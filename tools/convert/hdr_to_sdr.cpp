@@ -4,6 +4,7 @@
 #include "hdr_signal.h"
 #include "tool_error.h"
 
+#include <array>
 #include <cstring>
 
 namespace tool {
@@ -11,6 +12,7 @@ namespace tool {
 namespace {
 
 constexpr int PLANES = 3;
+constexpr unsigned FOUR = 4; // pixels a block
 // Where the tone curve leaves the identity, in linear light (1.0: HDR
 // reference white). Reference white itself lands at 0.975, 252 of 255 at
 // 8 bits; the light above it fills the last three levels, and more of
@@ -80,23 +82,38 @@ HdrToSdr::HdrToSdr(unsigned width, host::Depth depth)
 
 void HdrToSdr::ToneMap(const PlaneRows& linear, unsigned left, unsigned right)
 {
-    uint8_t* red = mapped_.get();
-    uint8_t* green = red + stride_;
-    uint8_t* blue = green + stride_;
-    const float knee = curve_.knee();
-    for (unsigned x = left; x < right; ++x) {
-        float r = FloatAt(linear[0], x);
-        float g = FloatAt(linear[1], x);
-        float b = FloatAt(linear[2], x);
-        IntoBt709(r, g, b);
-        if (r > knee || g > knee || b > knee) {
-            r = curve_(r);
-            g = curve_(g);
-            b = curve_(b);
+    const std::array<uint8_t*, PLANES> mapped{mapped_.get(), mapped_.get() + stride_,
+                                              mapped_.get() + 2 * stride_};
+    unsigned x = left;
+#ifdef __SSE2__
+    const __m128 knee = _mm_set1_ps(curve_.knee());
+    const auto load = [&linear](size_t plane, unsigned at) {
+        return _mm_loadu_ps(reinterpret_cast<const float*>(linear[plane]) + at);
+    };
+    for (; x + FOUR <= right; x += FOUR) {
+        __m128 red = load(0, x);
+        __m128 green = load(1, x);
+        __m128 blue = load(2, x);
+        IntoBt709(red, green, blue);
+        const __m128 most = _mm_max_ps(_mm_max_ps(red, green), blue);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(most, knee)) != 0) {
+            red = curve_(red);
+            green = curve_(green);
+            blue = curve_(blue);
         }
-        PutFloat(red, x, r);
-        PutFloat(green, x, g);
-        PutFloat(blue, x, b);
+        _mm_storeu_ps(reinterpret_cast<float*>(mapped[0]) + x, red);
+        _mm_storeu_ps(reinterpret_cast<float*>(mapped[1]) + x, green);
+        _mm_storeu_ps(reinterpret_cast<float*>(mapped[2]) + x, blue);
+    }
+#endif
+    for (; x < right; ++x) {
+        float red = FloatAt(linear[0], x);
+        float green = FloatAt(linear[1], x);
+        float blue = FloatAt(linear[2], x);
+        IntoBt709(red, green, blue);
+        PutFloat(mapped[0], x, curve_(red));
+        PutFloat(mapped[1], x, curve_(green));
+        PutFloat(mapped[2], x, curve_(blue));
     }
 }
 

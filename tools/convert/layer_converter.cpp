@@ -103,7 +103,7 @@ void RescaleRows(const AVFrame& rgba, host::World& layer)
 
 } // namespace
 
-LayerConverter::LayerConverter(const LightSettings& light) : zimg_(light.hdr)
+LayerConverter::LayerConverter(const LightSettings& light) : zimg_(light)
 {
     if (light.linear) {
         linear_.emplace();
@@ -112,21 +112,19 @@ LayerConverter::LayerConverter(const LightSettings& light) : zimg_(light.hdr)
 
 void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
 {
-    if (frame.picture) {
-        Convert(*frame.picture, layer);
-    } else {
+    const bool linearized = frame.picture && Convert(*frame.picture, layer);
+    if (!frame.picture) {
         frame.paint(layer);
     }
-    if (linear_) {
+    if (linear_ && !linearized) {
         linear_->Linearize(layer);
     }
 }
 
-void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
+bool LayerConverter::Convert(const AVFrame& frame, host::World& layer)
 {
     if (ZimgConverter::Takes(frame)) {
-        zimg_.Convert(frame, layer);
-        return;
+        return zimg_.Convert(frame, layer);
     }
     const Setup setup{frame.width,
                       frame.height,
@@ -152,6 +150,7 @@ void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
     } else {
         CopyRows(*converted_, layer);
     }
+    return false;
 }
 
 void LayerConverter::MakeScaler(const Setup& setup)

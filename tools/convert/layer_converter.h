@@ -24,7 +24,8 @@ class LayerConverter {
     // size: a decoded picture converted, or a frame made in code painted.
     // Frames come in the order they were taken.
     void Write(const DecodedFrame& frame, host::World& layer);
-    void Convert(const AVFrame& frame, host::World& layer);
+    // True when the layer is written in linear light already.
+    bool Convert(const AVFrame& frame, host::World& layer);
 
   private:
     // What a scaler is made for; a frame that differs needs a new one.

@@ -122,6 +122,19 @@ void ToLinearLight(HdrTransfer hdr, int primaries, zimg_image_format& source,
     params.allow_approximate_gamma = hdr == HdrTransfer::Pq ? 1 : 0;
 }
 
+// With --linear, SDR footage is decoded with the sRGB curve, as the
+// application's linearized working space does, into floats for a 16-bit
+// layer.
+void Linearized(zimg_image_format& source, zimg_image_format& target,
+                zimg_graph_builder_params& params)
+{
+    source.transfer_characteristics = ZIMG_TRANSFER_IEC_61966_2_1;
+    target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
+    target.pixel_type = ZIMG_PIXEL_FLOAT;
+    target.depth = 32;
+    params.allow_approximate_gamma = 1; // a table, within a small fraction of a 16-bit level
+}
+
 } // namespace
 
 bool ZimgConverter::Takes(const AVFrame& frame)
@@ -164,10 +177,10 @@ const AVFrame& ZimgConverter::Aligned(const AVFrame& frame)
     return *aligned_;
 }
 
-void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
+bool ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
 {
     const HdrTransfer hdr =
-        hdr_ == HdrHandling::ToSdr ? HdrTransferOf(frame.color_trc) : HdrTransfer::None;
+        light_.hdr == HdrHandling::ToSdr ? HdrTransferOf(frame.color_trc) : HdrTransfer::None;
     const Setup setup{
         frame.width,
         frame.height,
@@ -180,6 +193,7 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
                 EIGHT_BITS,
         hdr,
         hdr == HdrTransfer::None ? AVCOL_PRI_UNSPECIFIED : PrimariesOf(frame),
+        light_.linear && hdr == HdrTransfer::None,
         layer.depth()};
     if (!graph_ || !(setup == setup_)) {
         Build(setup);
@@ -202,6 +216,7 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
     if (err != ZIMG_ERROR_SUCCESS) {
         throw ToolError("cannot convert a frame to RGB: " + ZimgFailure());
     }
+    return setup.linear;
 }
 
 void ZimgConverter::Build(const Setup& setup)
@@ -240,6 +255,8 @@ void ZimgConverter::Build(const Setup& setup)
     to_sdr_.reset();
     if (setup.hdr != HdrTransfer::None) {
         ToLinearLight(setup.hdr, setup.primaries, source, target, params);
+    } else if (setup.linear) {
+        Linearized(source, target, params);
     }
 
     graph_.reset(zimg_filter_graph_build(&source, &target, &params));
@@ -282,7 +299,7 @@ int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned rig
     }
     if (layer.depth() == host::Depth::Eight) {
         PackEight(planes, left, right, target);
-    } else if (converter.setup_.wide) {
+    } else if (converter.setup_.wide || converter.setup_.linear) {
         PackFloat(planes, left, right, target);
     } else {
         PackWidened(planes, left, right, target);

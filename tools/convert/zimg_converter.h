@@ -20,14 +20,17 @@ namespace tool {
 
 class ZimgConverter {
   public:
-    explicit ZimgConverter(HdrHandling hdr = HdrHandling::ToSdr) : hdr_(hdr) {}
+    explicit ZimgConverter(const LightSettings& light = {}) : light_(light) {}
 
     // Whether zimg takes `frame`: planar YUV of native-endian integers, no
     // alpha, in a matrix that zimg and libswscale read alike.
     static bool Takes(const AVFrame& frame);
 
     // Converts `frame` (one that Takes) into `layer`, of the frame's size.
-    void Convert(const AVFrame& frame, host::World& layer);
+    // True when it is written in linear light, as --linear asks: SDR
+    // footage is decoded with the sRGB curve here; HDR footage tone-mapped
+    // to SDR is left for the caller to decode.
+    bool Convert(const AVFrame& frame, host::World& layer);
 
   private:
     // What a graph is made for; a frame that differs needs a new one.
@@ -42,6 +45,7 @@ class ZimgConverter {
         // HDR footage being tone-mapped: its transfer and primaries.
         HdrTransfer hdr = HdrTransfer::None;
         int primaries = AVCOL_PRI_UNSPECIFIED;
+        bool linear = false; // decoded with the sRGB curve, into a 16-bit layer
         host::Depth depth = host::Depth::Eight;
         bool operator==(const Setup&) const = default;
     };
@@ -54,7 +58,7 @@ class ZimgConverter {
     // planes, columns left to right, into the layer.
     static int PackRow(void* self, unsigned row, unsigned left, unsigned right);
 
-    const HdrHandling hdr_;
+    const LightSettings light_;
     Setup setup_;
     ZimgGraphPtr graph_;
     AlignedBuffer scratch_;        // zimg's working memory
