@@ -249,6 +249,8 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
     encoder->framerate = AVRational{25, 1};
     encoder->colorspace = static_cast<AVColorSpace>(video.matrix);
     encoder->color_range = video.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    encoder->color_trc = static_cast<AVColorTransferCharacteristic>(video.transfer);
+    encoder->color_primaries = static_cast<AVColorPrimaries>(video.primaries);
     if (WantsGlobalHeader(*output)) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -259,6 +261,8 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
         frame->pts = i;
         frame->colorspace = encoder->colorspace;
         frame->color_range = encoder->color_range;
+        frame->color_trc = encoder->color_trc;
+        frame->color_primaries = encoder->color_primaries;
         Encode(encoder.get(), frame.get(), output.get(), stream);
     }
     Encode(encoder.get(), nullptr, output.get(), stream);

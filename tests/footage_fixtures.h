@@ -55,6 +55,10 @@ struct YuvVideo {
     int height;
     int matrix;      // the colour matrix tag, as FFmpeg numbers it (2: untagged)
     bool full_range; // tagged as full range
+    // The transfer tag (16: PQ, 18: HLG, 1: BT.709) and the primaries tag
+    // (9: BT.2020, 1: BT.709); 2: untagged.
+    int transfer = 2;
+    int primaries = 2;
 };
 
 struct Yuv {

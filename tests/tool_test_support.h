@@ -63,7 +63,7 @@ class ToolFolderTest : public ::testing::Test {
 // built with them).
 void ExpectNoSanitizerReport(const ToolRun& run);
 
-// The colours of a palette's CSV, column by column.
+// The colours of a palette's CSV (--colors), column by column.
 std::vector<Rgb> CsvColors(const std::filesystem::path& path);
 
 // Column x of the palette holds `expected` at its top, middle and bottom,

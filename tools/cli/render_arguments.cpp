@@ -45,6 +45,18 @@ host::Depth ParseDepth(const std::string& text)
     throw std::invalid_argument("choose 8 or 16");
 }
 
+HdrHandling ParseHdr(const std::string& text)
+{
+    const std::string name = CLI::detail::to_lower(text);
+    if (name == "sdr") {
+        return HdrHandling::ToSdr;
+    }
+    if (name == "as-is") {
+        return HdrHandling::AsIs;
+    }
+    throw std::invalid_argument("choose sdr or as-is");
+}
+
 int64_t ParseColumnCount(const std::string& text)
 {
     const std::string expected = "expected a whole number from 1 to " +
@@ -184,6 +196,24 @@ void AddEffectOptions(CLI::App& render, RenderOptions& options)
         ->type_name("PATH");
 }
 
+void AddLightOptions(CLI::App& render, RenderOptions& options)
+{
+    render
+        .add_option_function<std::string>(
+            "--hdr",
+            [&options](const std::string& text) {
+                options.light.hdr = ParsedOrRejected("--hdr", text, ParseHdr);
+            },
+            "HDR footage (PQ or HLG): tone-map it to SDR BT.709, HDR reference white to white, "
+            "or lend its coded values as they are, which look washed out [default: sdr]")
+        ->type_name("sdr|as-is");
+    render.add_flag(
+        "--linear", options.light.linear,
+        "Play the footage in linear light, as the application's linearized working space "
+        "does: frames decoded with the sRGB curve, lent at 16 bits, the palette encoded back. "
+        "Fine detail then averages to the light it gives, not darker");
+}
+
 void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
     render.add_option("-o,--output", options.output, "Where to write the palette PNG")
@@ -223,6 +253,7 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     render.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     AddFootageOptions(render, options);
     AddEffectOptions(render, options);
+    AddLightOptions(render, options);
     AddOutputOptions(render, options);
     render.parse_complete_callback([&options] {
         if (options.end_at && options.frames) {
@@ -237,6 +268,8 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
                   "  chromastrander render film.mkv -o palette.png --columns 1920 --crop auto "
                   "--report palette.html\n"
                   "  chromastrander render film.mkv -o palette.png --start 1:30 --end 1:52:10\n"
+                  "  chromastrander render hdr_master.mov -o palette.png --hdr as-is\n"
+                  "  chromastrander render foliage.mp4 -o palette.png --linear\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

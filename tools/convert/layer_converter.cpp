@@ -114,20 +114,32 @@ void CopyPart(const host::World& from, int32_t x, int32_t y, host::World& to)
 
 } // namespace
 
-void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
+LayerConverter::LayerConverter(std::optional<PictureRect> crop, const LightSettings& light)
+    : crop_(crop), zimg_(light)
 {
-    if (crop_) {
-        WriteCropped(frame, *crop_, layer);
-        return;
+    if (light.linear) {
+        linear_.emplace();
     }
-    if (frame.picture) {
-        Convert(*frame.picture, layer);
-        return;
-    }
-    frame.paint(layer);
 }
 
-void LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer)
+void LayerConverter::Write(const DecodedFrame& frame, host::World& layer)
+{
+    const bool linearized = crop_ ? WriteCropped(frame, *crop_, layer) : WriteWhole(frame, layer);
+    if (linear_ && !linearized) {
+        linear_->Linearize(layer);
+    }
+}
+
+bool LayerConverter::WriteWhole(const DecodedFrame& frame, host::World& layer)
+{
+    if (frame.picture) {
+        return Convert(*frame.picture, layer);
+    }
+    frame.paint(layer);
+    return false;
+}
+
+bool LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer)
 {
     if (!crop.Inside(frame.size)) {
         throw ToolError("frame " + std::to_string(frame.index) + " is " + frame.size.Text() +
@@ -137,17 +149,17 @@ void LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, h
         host::World& whole = Scratch(frame.size, layer.depth());
         frame.paint(whole);
         CopyPart(whole, crop.x, crop.y, layer);
-        return;
+        return false;
     }
     const PictureRect grid = OnChromaGrid(*frame.picture, crop);
     const FramePtr cut = CutFrame(*frame.picture, grid);
     if (grid == crop) {
-        Convert(*cut, layer);
-        return;
+        return Convert(*cut, layer);
     }
     host::World& around = Scratch(grid.Size(), layer.depth());
-    Convert(*cut, around);
+    const bool linearized = Convert(*cut, around);
     CopyPart(around, crop.x - grid.x, crop.y - grid.y, layer);
+    return linearized;
 }
 
 host::World& LayerConverter::Scratch(FrameSize size, host::Depth depth)
@@ -159,11 +171,10 @@ host::World& LayerConverter::Scratch(FrameSize size, host::Depth depth)
     return *scratch_;
 }
 
-void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
+bool LayerConverter::Convert(const AVFrame& frame, host::World& layer)
 {
     if (ZimgConverter::Takes(frame)) {
-        zimg_.Convert(frame, layer);
-        return;
+        return zimg_.Convert(frame, layer);
     }
     const Setup setup{frame.width,
                       frame.height,
@@ -189,6 +200,7 @@ void LayerConverter::Convert(const AVFrame& frame, host::World& layer)
     } else {
         CopyRows(*converted_, layer);
     }
+    return false;
 }
 
 void LayerConverter::MakeScaler(const Setup& setup)

@@ -8,9 +8,6 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -18,7 +15,6 @@ namespace tool {
 
 namespace {
 
-constexpr size_t ZIMG_ALIGNMENT = 64; // zimg's rule with 512-bit instructions
 constexpr int PLANES = 3;
 constexpr int EIGHT_BITS = 8;
 constexpr int SIXTEEN_BITS = 16;
@@ -95,19 +91,51 @@ zimg_chroma_location_e ChromaLocationOf(const AVFrame& frame)
     }
 }
 
-std::string ZimgFailure()
+// The primaries of HDR footage: as tagged, or BT.2020's, which HDR video
+// is mastered in, when untagged.
+int PrimariesOf(const AVFrame& frame)
 {
-    char text[256] = {};
-    zimg_get_last_error(text, sizeof text);
-    return text;
+    return frame.color_primaries == AVCOL_PRI_UNSPECIFIED ||
+                   frame.color_primaries == AVCOL_PRI_RESERVED0 ||
+                   frame.color_primaries == AVCOL_PRI_RESERVED
+               ? AVCOL_PRI_BT2020
+               : frame.color_primaries;
+}
+
+// HDR footage to be tone-mapped goes to linear light in BT.709's primaries,
+// in floats where 1.0 is HDR reference white, for HdrToSdr.
+void ToLinearLight(HdrTransfer hdr, int primaries, zimg_image_format& source,
+                   zimg_image_format& target, zimg_graph_builder_params& params)
+{
+    source.transfer_characteristics =
+        hdr == HdrTransfer::Pq ? ZIMG_TRANSFER_ST2084 : ZIMG_TRANSFER_ARIB_B67;
+    source.color_primaries = static_cast<zimg_color_primaries_e>(primaries);
+    target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
+    target.color_primaries = ZIMG_PRIMARIES_BT709;
+    target.pixel_type = ZIMG_PIXEL_FLOAT;
+    target.depth = 32;
+    params.nominal_peak_luminance = HDR_REFERENCE_WHITE;
+    // zimg evaluates PQ from a table to within a small fraction of an 8-bit
+    // level. HLG's system gamma acts on each pixel's luminance only when
+    // evaluated exactly; the table applies it to each channel, which shifts
+    // saturated colours by many levels.
+    params.allow_approximate_gamma = hdr == HdrTransfer::Pq ? 1 : 0;
+}
+
+// With --linear, SDR footage is decoded with the sRGB curve, as the
+// application's linearized working space does, into floats for a 16-bit
+// layer.
+void Linearized(zimg_image_format& source, zimg_image_format& target,
+                zimg_graph_builder_params& params)
+{
+    source.transfer_characteristics = ZIMG_TRANSFER_IEC_61966_2_1;
+    target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
+    target.pixel_type = ZIMG_PIXEL_FLOAT;
+    target.depth = 32;
+    params.allow_approximate_gamma = 1; // a table, within a small fraction of a 16-bit level
 }
 
 } // namespace
-
-void ZimgConverter::AlignedDeleter::operator()(uint8_t* memory) const
-{
-    std::free(memory);
-}
 
 bool ZimgConverter::Takes(const AVFrame& frame)
 {
@@ -149,8 +177,10 @@ const AVFrame& ZimgConverter::Aligned(const AVFrame& frame)
     return *aligned_;
 }
 
-void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
+bool ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
 {
+    const HdrTransfer hdr =
+        light_.hdr == HdrHandling::ToSdr ? HdrTransferOf(frame.color_trc) : HdrTransfer::None;
     const Setup setup{
         frame.width,
         frame.height,
@@ -160,7 +190,11 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
         ChromaLocationOf(frame),
         layer.depth() == host::Depth::Sixteen &&
             av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format))->comp[0].depth >
-                EIGHT_BITS};
+                EIGHT_BITS,
+        hdr,
+        hdr == HdrTransfer::None ? AVCOL_PRI_UNSPECIFIED : PrimariesOf(frame),
+        light_.linear && hdr == HdrTransfer::None,
+        layer.depth()};
     if (!graph_ || !(setup == setup_)) {
         Build(setup);
         setup_ = setup;
@@ -182,6 +216,7 @@ void ZimgConverter::Convert(const AVFrame& frame, host::World& layer)
     if (err != ZIMG_ERROR_SUCCESS) {
         throw ToolError("cannot convert a frame to RGB: " + ZimgFailure());
     }
+    return setup.linear;
 }
 
 void ZimgConverter::Build(const Setup& setup)
@@ -217,44 +252,39 @@ void ZimgConverter::Build(const Setup& setup)
     params.resample_filter_uv = ZIMG_RESIZE_BILINEAR;
     params.dither_type = ZIMG_DITHER_NONE;
     params.cpu_type = ZIMG_CPU_AUTO_64B;
+    to_sdr_.reset();
+    if (setup.hdr != HdrTransfer::None) {
+        ToLinearLight(setup.hdr, setup.primaries, source, target, params);
+    } else if (setup.linear) {
+        Linearized(source, target, params);
+    }
 
     graph_.reset(zimg_filter_graph_build(&source, &target, &params));
     if (!graph_) {
         throw ToolError("cannot convert frames of pixel format " +
                         std::string(av_get_pix_fmt_name(format)) + " to RGB: " + ZimgFailure());
     }
-    size_t scratch_bytes = 0;
     unsigned rows = 0;
-    if (zimg_filter_graph_get_tmp_size(graph_.get(), &scratch_bytes) != ZIMG_ERROR_SUCCESS ||
-        zimg_filter_graph_get_output_buffering(graph_.get(), &rows) != ZIMG_ERROR_SUCCESS) {
+    if (zimg_filter_graph_get_output_buffering(graph_.get(), &rows) != ZIMG_ERROR_SUCCESS) {
         throw ToolError("cannot convert frames to RGB: " + ZimgFailure());
     }
     row_mask_ = zimg_select_buffer_mask(rows);
-    const size_t sample_bytes = setup.wide ? sizeof(float) : 1;
-    const size_t row_bytes = static_cast<size_t>(setup.width) * sample_bytes;
+    const size_t sample_bytes = target.pixel_type == ZIMG_PIXEL_FLOAT ? sizeof(float) : 1;
     plane_stride_ =
-        static_cast<ptrdiff_t>((row_bytes + ZIMG_ALIGNMENT - 1) / ZIMG_ALIGNMENT * ZIMG_ALIGNMENT);
+        static_cast<ptrdiff_t>(AlignedStride(static_cast<size_t>(setup.width) * sample_bytes));
     const size_t ring_rows =
         row_mask_ == ZIMG_BUFFER_MAX ? static_cast<size_t>(setup.height) : size_t{row_mask_} + 1;
     plane_bytes_ = static_cast<size_t>(plane_stride_) * ring_rows;
-    scratch_ = Allocate(scratch_bytes);
-    rows_ = Allocate(plane_bytes_ * PLANES);
-}
-
-ZimgConverter::AlignedBuffer ZimgConverter::Allocate(size_t bytes)
-{
-    const size_t rounded =
-        (std::max<size_t>(bytes, 1) + ZIMG_ALIGNMENT - 1) / ZIMG_ALIGNMENT * ZIMG_ALIGNMENT;
-    auto* memory = static_cast<uint8_t*>(std::aligned_alloc(ZIMG_ALIGNMENT, rounded));
-    if (memory == nullptr) {
-        throw std::bad_alloc();
+    scratch_ = ScratchFor(*graph_);
+    rows_ = AllocateAligned(plane_bytes_ * PLANES);
+    if (setup.hdr != HdrTransfer::None) {
+        to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth);
     }
-    return AlignedBuffer(memory);
 }
 
 int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned right)
 {
-    const auto& converter = *static_cast<const ZimgConverter*>(self);
+    auto& converter = *static_cast<ZimgConverter*>(self);
     const size_t ring_row = row & converter.row_mask_;
     PlaneRows planes{};
     for (int i = 0; i < PLANES; ++i) {
@@ -264,9 +294,12 @@ int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned rig
     host::World& layer = *converter.layer_;
     uint8_t* target = layer.Row(static_cast<int32_t>(row)).data() +
                       static_cast<size_t>(left) * host::PixelSize(layer.depth());
+    if (converter.to_sdr_) {
+        return converter.to_sdr_->Pack(planes, left, right, target) ? 0 : 1;
+    }
     if (layer.depth() == host::Depth::Eight) {
         PackEight(planes, left, right, target);
-    } else if (converter.setup_.wide) {
+    } else if (converter.setup_.wide || converter.setup_.linear) {
         PackFloat(planes, left, right, target);
     } else {
         PackWidened(planes, left, right, target);

@@ -2,27 +2,35 @@
 // interpolated bilinearly, values rounded to nearest (no dithering), in
 // single-precision floating point throughout. It does what libswscale's
 // accurate mode does, at a fraction of the cost and closer to the exact
-// values.
+// values. HDR footage to be tone-mapped is converted to linear light in
+// BT.709's primaries instead, which HdrToSdr makes SDR pixels of.
 #pragma once
 
 #include "ffmpeg_handles.h"
+#include "hdr_signal.h"
+#include "hdr_to_sdr.h"
+#include "light_settings.h"
 #include "world.h"
-
-#include <zimg.h>
+#include "zimg_support.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 
 namespace tool {
 
 class ZimgConverter {
   public:
+    explicit ZimgConverter(const LightSettings& light = {}) : light_(light) {}
+
     // Whether zimg takes `frame`: planar YUV of native-endian integers, no
     // alpha, in a matrix that zimg and libswscale read alike.
     static bool Takes(const AVFrame& frame);
 
     // Converts `frame` (one that Takes) into `layer`, of the frame's size.
-    void Convert(const AVFrame& frame, host::World& layer);
+    // True when it is written in linear light, as --linear asks: SDR
+    // footage is decoded with the sRGB curve here; HDR footage tone-mapped
+    // to SDR is left for the caller to decode.
+    bool Convert(const AVFrame& frame, host::World& layer);
 
   private:
     // What a graph is made for; a frame that differs needs a new one.
@@ -34,27 +42,25 @@ class ZimgConverter {
         int full_range = 0;
         int chroma_location = 0;
         bool wide = false; // converted to float for 16-bit layers, else to 8 bits
+        // HDR footage being tone-mapped: its transfer and primaries.
+        HdrTransfer hdr = HdrTransfer::None;
+        int primaries = AVCOL_PRI_UNSPECIFIED;
+        bool linear = false; // decoded with the sRGB curve, into a 16-bit layer
+        host::Depth depth = host::Depth::Eight;
         bool operator==(const Setup&) const = default;
     };
-    struct GraphDeleter {
-        void operator()(zimg_filter_graph* graph) const { zimg_filter_graph_free(graph); }
-    };
-    struct AlignedDeleter {
-        void operator()(uint8_t* memory) const;
-    };
-    using AlignedBuffer = std::unique_ptr<uint8_t[], AlignedDeleter>;
 
     // The frame itself when its planes are aligned as zimg needs them, or
     // else a copy that is.
     const AVFrame& Aligned(const AVFrame& frame);
     void Build(const Setup& setup);
-    static AlignedBuffer Allocate(size_t bytes);
     // zimg's output callback: packs the converted rows [row] of R, G and B
     // planes, columns left to right, into the layer.
     static int PackRow(void* self, unsigned row, unsigned left, unsigned right);
 
+    const LightSettings light_;
     Setup setup_;
-    std::unique_ptr<zimg_filter_graph, GraphDeleter> graph_;
+    ZimgGraphPtr graph_;
     AlignedBuffer scratch_;        // zimg's working memory
     AlignedBuffer rows_;           // a few converted rows of each plane, in a ring
     ptrdiff_t plane_stride_ = 0;   // bytes from one row to the next in rows_
@@ -62,6 +68,8 @@ class ZimgConverter {
     unsigned row_mask_ = 0;        // ring index of row i: i & row_mask_
     host::World* layer_ = nullptr; // the layer being written, during Convert
     FramePtr aligned_;             // the last frame that had to be copied
+    // For HDR footage being tone-mapped.
+    std::optional<HdrToSdr> to_sdr_;
 };
 
 } // namespace tool

@@ -24,6 +24,7 @@ struct FootageInfo {
     int32_t height = 0;
     FrameRate rate;                     // frames per second
     std::optional<int64_t> frame_count; // as the footage declares it; may be an estimate
+    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED; // as the stream is tagged
 };
 
 // A frame taken out of the footage, to be written into a layer.

@@ -215,6 +215,7 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
     const bool sequence = IsImageSequence(*input_->iformat);
     info_.rate = rate.value_or(sequence || !own ? IMAGE_SEQUENCE_RATE : *own);
     info_.frame_count = FrameCountOf(*input_, stream, own);
+    info_.transfer = stream.codecpar->color_trc;
 
     const char* pixels = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream.codecpar->format));
     info_.format = std::string(sequence ? "image sequence" : input_->iformat->name) + ", " +

@@ -22,8 +22,9 @@ size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 } // namespace
 
 FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start,
-                             host::Depth depth, std::optional<PictureRect> crop)
-    : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(crop),
+                             host::Depth depth, std::optional<PictureRect> crop,
+                             const LightSettings& light)
+    : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(crop, light),
       decoded_(QueueCapacity(footage.info(), depth)), layers_(QueueCapacity(footage.info(), depth))
 {
     try {

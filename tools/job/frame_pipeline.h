@@ -31,9 +31,9 @@ class FramePipeline {
 
     // Starts decoding the frames that `plan` lends, counted from footage
     // frame `start`, into layers of `depth`: of the rectangle `crop` of
-    // each frame, or of all of it.
+    // each frame, or of all of it, their light as `light` asks.
     FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth,
-                  std::optional<PictureRect> crop = std::nullopt);
+                  std::optional<PictureRect> crop = std::nullopt, const LightSettings& light = {});
     // Stops both threads, whatever they were doing.
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;

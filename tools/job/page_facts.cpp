@@ -1,5 +1,6 @@
 #include "page_facts.h"
 
+#include "hdr_signal.h"
 #include "path_text.h"
 #include "program_version.h"
 #include "render_texts.h"
@@ -53,6 +54,15 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
     if (options.crop) {
         facts.details.emplace_back("Crop", options.crop->Text() +
                                                (options.crop_auto ? ", inside black bars" : ""));
+    }
+    if (const HdrTransfer hdr = HdrTransferOf(info.transfer); hdr != HdrTransfer::None) {
+        facts.details.emplace_back("HDR", std::string(HdrTransferName(hdr)) +
+                                              (options.light.hdr == HdrHandling::AsIs
+                                                   ? ", lent as coded"
+                                                   : ", tone-mapped to SDR"));
+    }
+    if (options.light.linear) {
+        facts.details.emplace_back("Light", "linear (the sRGB curve)");
     }
     if (facts.flush_at) {
         facts.details.emplace_back("Flush Buffer",

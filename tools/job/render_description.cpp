@@ -1,5 +1,6 @@
 #include "render_description.h"
 
+#include "hdr_signal.h"
 #include "picture_crop.h"
 #include "render_texts.h"
 
@@ -31,6 +32,25 @@ std::string RangeDescription(const RenderOptions& options)
                           : first + "the end";
 }
 
+// What is done to HDR footage's light, and to the light of any with --linear.
+void DescribeLight(const FootageInfo& info, const RenderOptions& options)
+{
+    const HdrTransfer hdr = HdrTransferOf(info.transfer);
+    if (hdr != HdrTransfer::None && options.light.hdr == HdrHandling::AsIs) {
+        std::printf("hdr         %s, lent as coded (--hdr as-is)\n", HdrTransferName(hdr));
+    } else if (hdr != HdrTransfer::None) {
+        std::printf("hdr         %s, tone-mapped to SDR BT.709: reference white (%.0f cd/m²) "
+                    "to white, highlights rolled off to white at %.0f cd/m² by the Möbius "
+                    "curve, colours outside BT.709 desaturated into it\n",
+                    HdrTransferName(hdr), HDR_REFERENCE_WHITE, HDR_PEAK);
+    }
+    if (options.light.linear) {
+        std::printf("linear      frames decoded with the sRGB curve and lent at 16 bits per "
+                    "channel; the palette encoded back at %s\n",
+                    DepthText(options.depth).c_str());
+    }
+}
+
 } // namespace
 
 void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
@@ -52,6 +72,7 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     }
     std::printf("mode        %s, %s\n", options.mode == PaletteMode::Color ? "color" : "luminance",
                 DepthText(options.depth).c_str());
+    DescribeLight(info, options);
     std::fflush(stdout);
 }
 

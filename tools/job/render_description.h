@@ -1,5 +1,6 @@
 // What --verbose says before a render: the plug-in and its parameters, the
-// footage, the time the effect is told and the palette's mode and depth.
+// footage, the time the effect is told, the palette's mode and depth, and
+// what is done to the footage's light.
 #pragma once
 
 #include "effect_instance.h"

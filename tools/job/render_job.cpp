@@ -5,6 +5,7 @@
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
+#include "linear_light.h"
 #include "output_checks.h"
 #include "output_file.h"
 #include "page_facts.h"
@@ -64,12 +65,23 @@ std::optional<int64_t> ExpectedFrames(const FootageInfo& info, const RenderOptio
     return count;
 }
 
+// The depth the effect works at: --depth, or 16 bits in linear light,
+// which 8 bits would band in the darks.
+host::Depth WorkingDepth(const RenderOptions& options)
+{
+    return options.light.linear ? host::Depth::Sixteen : options.depth;
+}
+
 void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
 {
     effect.GlobalSetup();
-    if (options.depth == host::Depth::Sixteen && !effect.DeepColorAware()) {
+    if (WorkingDepth(options) == host::Depth::Sixteen && !effect.DeepColorAware()) {
+        const std::string remedy = options.depth == host::Depth::Eight
+                                       ? "--linear works at 16 bits: render without it"
+                                       : std::string("render with --depth 8") +
+                                             (options.light.linear ? " and without --linear" : "");
         throw ToolError("the plug-in " + effect.path().string() +
-                        " does not take 16 bits per channel; render with --depth 8");
+                        " does not take 16 bits per channel; " + remedy);
     }
     effect.ParamsSetup();
     effect.SetMode(static_cast<int32_t>(options.mode));
@@ -123,13 +135,14 @@ void Lend(EffectInstance& effect, FramePipeline& pipeline, host::World layer)
 int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& plan,
                     const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
-    FramePipeline pipeline(footage, plan, options.start, options.depth, options.crop);
+    const host::Depth depth = WorkingDepth(options);
+    FramePipeline pipeline(footage, plan, options.start, depth, options.crop, options.light);
     std::optional<FramePipeline::Layer> next = pipeline.Next();
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
     WarnOfBars(options, pipeline.FirstPicture(), bar);
-    effect.SetOutput({1, 1}, options.depth);
+    effect.SetOutput({1, 1}, depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
     Lend(effect, pipeline, std::move(next->world));
@@ -155,7 +168,7 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
         warnings.BeforeColumn(bar, column);
         if (last) {
             const FrameSize size = OutputSize(options, column + 1);
-            effect.SetOutput(size, options.depth);
+            effect.SetOutput(size, depth);
             bar.Note("drawing the " + size.Text() + " palette");
         }
         effect.Render(column, info.rate);
@@ -177,13 +190,26 @@ struct PageOutput {
     PalettePageFacts facts;
 };
 
+// The palette as it is written: the effect's output, or in linear light
+// that output encoded back at --depth, the effect's let go.
+std::optional<host::World> Encoded(EffectInstance& effect, const RenderOptions& options)
+{
+    if (!options.light.linear) {
+        return std::nullopt;
+    }
+    std::optional<host::World> encoded = LinearLight().Encoded(effect.output(), options.depth);
+    effect.ReleaseOutput();
+    return encoded;
+}
+
 // Writes the CSV, the page and the PNG of the effect's output, letting the
 // output go once the PNG's picture is made, so the two are not held
 // alongside the encoder's buffers. Returns the output's size.
-FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png, OutputFile* csv,
-                       const std::optional<PageOutput>& page)
+FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int64_t rendered,
+                       OutputFile& png, OutputFile* csv, const std::optional<PageOutput>& page)
 {
-    const host::World& output = effect.output();
+    std::optional<host::World> encoded = Encoded(effect, options);
+    const host::World& output = encoded ? *encoded : effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
         WriteText(*csv, PaletteCsv(output, std::min(rendered, MAX_COLUMNS)));
@@ -192,6 +218,7 @@ FrameSize WriteOutputs(EffectInstance& effect, int64_t rendered, OutputFile& png
         WriteText(page->file, PalettePage(page->facts, output));
     }
     const FramePtr picture = PngPictureOf(output);
+    encoded.reset();
     effect.ReleaseOutput();
     png.Write(EncodePng(*picture));
     ThrowIfInterrupted();
@@ -245,7 +272,8 @@ void RunRender(RenderOptions options)
         page.emplace(PageOutput{*report, PageFacts(footage->info(), options, plan, rendered,
                                                    {output.width(), output.height()})});
     }
-    const FrameSize size = WriteOutputs(effect, rendered, png, csv ? &*csv : nullptr, page);
+    const FrameSize size =
+        WriteOutputs(effect, options, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
     WarnAfter(options, plan, *footage, rendered);
     const std::string what = plan.frames()

@@ -4,6 +4,7 @@
 #include "frame_position.h"
 #include "frame_rate.h"
 #include "frame_size.h"
+#include "light_settings.h"
 #include "picture_rect.h"
 #include "plugin_ids.h"
 #include "world.h"
@@ -41,6 +42,7 @@ struct RenderOptions {
     // --crop auto finds within black bars (ChooseCrop); none: all of it.
     std::optional<PictureRect> crop;
     bool crop_auto = false;
+    LightSettings light; // --hdr and --linear
 };
 
 } // namespace tool

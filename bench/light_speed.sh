@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# What the render tool's light handling costs, as the ratio of its time with
+# it to its time without, on 1080p, 25 fps footage of 300 frames that this
+# script makes with the ffmpeg program:
+#
+#   PQ to SDR       10-bit HEVC in PQ: the default tone mapping against
+#                   --hdr as-is, today's 10-bit conversion            target 1.2
+#   PQ, bright      the same with most of the picture far above
+#                   reference white                                   (no target)
+#   HLG to SDR      10-bit HEVC in HLG, as PQ to SDR                  target 1.2
+#   --linear        8-bit H.264: --linear against a plain render,
+#                   at --depth 8 and at --depth 16                    target 1.2
+#
+# The HDR footage is testsrc2's picture placed in HDR as BT.2408 places SDR
+# pictures (its white at reference white, 203 cd/m², by zimg through
+# FFmpeg's zscale filter); the bright footage is testsrc2's values taken as
+# PQ code values, whites at 10000 cd/m², so that the tone curve works on
+# most pixels. Each time is the fastest of several runs (other programs
+# only ever add time). Measurement, not a test: run it by hand on an
+# otherwise idle machine.
+#
+#   bash bench/light_speed.sh [RUNS]       # default 5 runs of each
+#
+# Needs the native build (build/native/chromastrander) and the ffmpeg
+# program (scripts/install-deps installs it), and GNU time (/usr/bin/time). Set CHROMASTRANDER to time
+# another build of the tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-5}
+tool=${CHROMASTRANDER:-build/native/chromastrander}
+[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
+
+# The footage is made once and kept in the build folder for later runs.
+footage=build/light-speed
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$footage"
+
+source_picture="testsrc2=size=1920x1080:rate=25"
+
+make_sdr() { # FILE
+    [ -s "$1" ] && return
+    echo "making $1..."
+    ffmpeg -v error -f lavfi -i "$source_picture" -frames:v 300 \
+        -c:v libx264 -pix_fmt yuv420p "$1.part.mp4"
+    mv "$1.part.mp4" "$1"
+}
+
+make_hdr() { # FILE TRANSFER [PLACEMENT]: 10-bit HEVC, tagged with the transfer
+    [ -s "$1" ] && return
+    echo "making $1..."
+    ffmpeg -v error -f lavfi -i "$source_picture" -frames:v 300 ${3:+-vf "$3"} \
+        -c:v libx265 -preset ultrafast -x265-params log-level=error -pix_fmt yuv420p10le \
+        -color_primaries bt2020 -color_trc "$2" -colorspace bt2020nc "$1.part.mp4"
+    mv "$1.part.mp4" "$1"
+}
+
+# SDR placed at HDR reference white, by zimg in full precision.
+placed() { # TRANSFER
+    echo "format=gbrpf32le,zscale=tin=bt709:min=gbr:pin=bt709:rin=full:t=$1:npl=203:p=2020:m=2020_ncl:r=limited:agamma=0"
+}
+
+# The fastest of $runs runs of the command: its wall time and, apart, its
+# least processor time (user and system, all threads), in seconds. On a
+# machine that others share, processor time varies less than wall time.
+fastest() {
+    local walls=() cpus=()
+    for ((i = 0; i < runs; ++i)); do
+        if ! /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1; then
+            echo "failed: $*" >&2
+            exit 1
+        fi
+        local wall user system
+        read -r wall user system <"$work/time"
+        walls+=("$wall")
+        cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
+    done
+    echo "$(printf '%s\n' "${walls[@]}" | sort -g | head -1)" \
+        "$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)"
+}
+
+report() { # NAME "WALL CPU" without, "WALL CPU" with, TARGET (- for none)
+    awk -v name="$1" -v without="$2" -v with="$3" -v target="$4" 'BEGIN {
+        split(without, a, " "); split(with, b, " ")
+        ratio = b[1] / a[1]
+        verdict = target == "-" ? "no target" : \
+            sprintf("target %s: %s", target, ratio <= target ? "met" : "MISSED")
+        printf "%-18s %6.2f s -> %6.2f s  ratio %.2f  (%s); processor %5.2f s -> %5.2f s, %.2f\n",
+            name, a[1], b[1], ratio, verdict, a[2], b[2], b[2] / a[2]
+    }'
+}
+
+time_hdr() { # CLIP NAME TARGET: the default tone mapping against --hdr as-is
+    local as_is to_sdr
+    as_is=$(fastest "$tool" render "$footage/$1.mp4" -o "$work/p.png" --hdr as-is)
+    to_sdr=$(fastest "$tool" render "$footage/$1.mp4" -o "$work/p.png")
+    report "$2" "$as_is" "$to_sdr" "$3"
+}
+
+make_sdr "$footage/sdr.mp4"
+make_hdr "$footage/pq.mp4" smpte2084 "$(placed smpte2084)"
+make_hdr "$footage/pq_bright.mp4" smpte2084
+make_hdr "$footage/hlg.mp4" arib-std-b67 "$(placed arib-std-b67)"
+
+echo "timing, fastest of $runs runs each:"
+time_hdr pq "PQ to SDR" 1.2
+time_hdr pq_bright "PQ, bright" -
+time_hdr hlg "HLG to SDR" 1.2
+for depth in 8 16; do
+    plain=$(fastest "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth")
+    linear=$(fastest "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear)
+    report "--linear, $depth bits" "$plain" "$linear" 1.2
+done

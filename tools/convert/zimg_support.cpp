@@ -1,0 +1,47 @@
+#include "zimg_support.h"
+
+#include "tool_error.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace tool {
+
+void AlignedDeleter::operator()(uint8_t* memory) const
+{
+    std::free(memory);
+}
+
+size_t AlignedStride(size_t bytes)
+{
+    return (bytes + ZIMG_ALIGNMENT - 1) / ZIMG_ALIGNMENT * ZIMG_ALIGNMENT;
+}
+
+AlignedBuffer AllocateAligned(size_t bytes)
+{
+    auto* memory = static_cast<uint8_t*>(
+        std::aligned_alloc(ZIMG_ALIGNMENT, AlignedStride(std::max<size_t>(bytes, 1))));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return AlignedBuffer(memory);
+}
+
+AlignedBuffer ScratchFor(const zimg_filter_graph& graph)
+{
+    size_t bytes = 0;
+    if (zimg_filter_graph_get_tmp_size(&graph, &bytes) != ZIMG_ERROR_SUCCESS) {
+        throw ToolError("cannot convert frames to RGB: " + ZimgFailure());
+    }
+    return AllocateAligned(bytes);
+}
+
+std::string ZimgFailure()
+{
+    char text[256] = {};
+    zimg_get_last_error(text, sizeof text);
+    return text;
+}
+
+} // namespace tool
