@@ -42,3 +42,19 @@ foreach(program application_layout_tests engine_tests host_tests literal_loops_t
 endforeach()
 
 include(package_tests.cmake)
+
+# The Windows build's FFmpeg, zimg and dav1d (cmake/windows_deps.cmake): a
+# program linked with them statically decodes footage of every common kind
+# under Wine to the pixels that the machine's own FFmpeg gives.
+pkg_check_modules(WINDOWS_LIBRARIES REQUIRED IMPORTED_TARGET
+    libavformat libavcodec libswscale libavutil zimg)
+add_executable(frame_digests frame_digests.cpp)
+target_link_libraries(frame_digests PRIVATE PkgConfig::WINDOWS_LIBRARIES)
+add_test(NAME wine_ffmpeg_decodes_as_on_linux
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_decoding.sh
+        ${CMAKE_OBJDUMP} ${WINE_RUN} $<TARGET_FILE:frame_digests>
+        ${CMAKE_CURRENT_BINARY_DIR}/windows-decoding)
+set_tests_properties(wine_ffmpeg_decodes_as_on_linux PROPERTIES
+    FIXTURES_REQUIRED wine
+    ENVIRONMENT "${WINE_ENVIRONMENT}"
+    TIMEOUT 300)
