@@ -46,6 +46,9 @@ include(package_tests.cmake)
 # The Windows build's FFmpeg, zimg and dav1d (cmake/windows_deps.cmake): a
 # program linked with them statically decodes footage of every common kind
 # under Wine to the pixels that the machine's own FFmpeg gives.
+if(NOT CHROMASTRANDER_WINDOWS_LIBRARIES)
+    return()
+endif()
 pkg_check_modules(WINDOWS_LIBRARIES REQUIRED IMPORTED_TARGET
     libavformat libavcodec libswscale libavutil zimg)
 add_executable(frame_digests frame_digests.cpp)
