@@ -79,11 +79,6 @@ CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t minimum, S
 void AddFootageOptions(CLI::App& render, RenderOptions& options)
 {
     render
-        .add_option("footage", options.footage,
-                    "Video file or image sequence (a pattern such as shot_%04d.png); "
-                    "without it, built-in footage made in code")
-        ->type_name("FOOTAGE");
-    render
         .add_option_function<std::string>(
             "--rate",
             [&options](const std::string& text) {
@@ -107,6 +102,11 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "Spread the footage evenly over N columns (1 to 30001), column k lent frame "
             "k x frames / N, so that the whole footage fits [default: one column per frame]")
         ->type_name("N");
+    render
+        .add_flag("--keyframes", options.keyframes,
+                  "With --columns: lend each column the keyframe at or before its frame, one "
+                  "picture decoded alone, for a quick, approximate palette")
+        ->needs("--columns");
 }
 
 void AddEffectOptions(CLI::App& render, RenderOptions& options)
@@ -141,8 +141,7 @@ void AddEffectOptions(CLI::App& render, RenderOptions& options)
 void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
     render.add_option("-o,--output", options.output, "Where to write the palette PNG")
-        ->type_name("PNG")
-        ->required();
+        ->type_name("PNG");
     render
         .add_option_function<std::string>(
             "--size",

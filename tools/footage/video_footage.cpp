@@ -29,6 +29,10 @@ constexpr int64_t MIN_FRAMES_SKIPPED_BY_SEEK = 16;
 // Seeks that land past the frame sought (some containers seek by
 // estimate) are tried again from earlier keyframes, this often in all.
 constexpr int MAX_SEEK_ATTEMPTS = 3;
+// After a seek to a keyframe, its packet comes first, or within a few of
+// the stream's where the container seeks to a point before it; past this
+// many, the seek is taken as gone wrong.
+constexpr int MAX_PACKETS_BEFORE_KEYFRAME = 256;
 
 bool IsImageSequence(const AVInputFormat& format)
 {
@@ -84,7 +88,8 @@ void CheckPath(const std::string& path)
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         throw ToolError(path + " is a folder: name a video in it, or its images as a sequence " +
-                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string());
+                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string() +
+                        "; --output-dir DIR renders each video in it");
     }
     if (std::filesystem::is_regular_file(path, error) &&
         std::filesystem::file_size(path, error) == 0) {
@@ -183,8 +188,11 @@ void VideoFootage::OpenDecoder()
     }
     int err = avcodec_parameters_to_context(decoder_.get(), &parameters);
     if (err >= 0) {
-        decoder_->thread_count = 0; // as many as the machine has cores
-        decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // As many threads as the machine has cores; but a picture decoded
+        // alone gains nothing from threads that take a frame each, only the
+        // cost of handing it between them.
+        decoder_->thread_count = 0;
+        decoder_->thread_type = alone_ ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
         err = avcodec_open2(decoder_.get(), codec, nullptr);
     }
     if (err < 0) {
@@ -233,6 +241,9 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
 
 bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)
 {
+    if (alone_) {
+        Resume(index);
+    }
     SeekTowards(index);
     do {
         ThrowIfInterrupted();
@@ -243,6 +254,97 @@ bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)
     // Past `index` only when the decoder gave no frame for it: the next
     // frame stands in for it.
     return true;
+}
+
+std::optional<int64_t> VideoFootage::KeyframeAtOrBefore(int64_t frame) const
+{
+    if (!index_ || !index_->timestamped()) {
+        return std::nullopt;
+    }
+    return index_->KeyframeAtOrBefore(frame);
+}
+
+bool VideoFootage::MoveToKeyframe(int64_t index, const std::stop_token& stop)
+{
+    if (!by_timestamp_ || index <= position_ || KeyframeAtOrBefore(index) != index) {
+        return MoveTo(index, stop);
+    }
+    ThrowIfInterrupted();
+    if (stop.stop_requested()) {
+        return false;
+    }
+    if (DecodeAlone(index)) {
+        return true;
+    }
+    // The file is not as its index says: decode it from the start instead.
+    Rewind();
+    return MoveTo(index, stop);
+}
+
+bool VideoFootage::DecodeAlone(int64_t index)
+{
+    const int64_t pts = index_->TimestampOf(index);
+    if (av_seek_frame(input_.get(), stream_, pts, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    if (!alone_) {
+        alone_ = true;
+        OpenDecoder();
+    } else {
+        avcodec_flush_buffers(decoder_.get());
+    }
+    seek_.reset();
+    if (!SendPacketAt(pts)) {
+        return false;
+    }
+    avcodec_send_packet(decoder_.get(), nullptr);
+    draining_ = true;
+    const bool decoded = ReceiveFrame();
+    const int64_t decoded_pts =
+        frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+    // Ready for the next packet sent, whichever that is.
+    avcodec_flush_buffers(decoder_.get());
+    draining_ = false;
+    if (!decoded || decoded_pts != pts) {
+        return false;
+    }
+    position_ = index;
+    return true;
+}
+
+bool VideoFootage::SendPacketAt(int64_t pts)
+{
+    for (int read = 0; read < MAX_PACKETS_BEFORE_KEYFRAME;) {
+        const int err = av_read_frame(input_.get(), packet_.get());
+        if (err < 0) {
+            return false;
+        }
+        const bool wanted = packet_->stream_index == stream_ && packet_->pts == pts;
+        read += packet_->stream_index == stream_ ? 1 : 0;
+        if (wanted) {
+            const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+            av_packet_unref(packet_.get());
+            if (sent < 0) {
+                throw ToolError(DecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent));
+            }
+            return true;
+        }
+        av_packet_unref(packet_.get());
+    }
+    return false;
+}
+
+void VideoFootage::Resume(int64_t index)
+{
+    alone_ = false;
+    const std::optional<int64_t> keyframe = KeyframeAtOrBefore(index);
+    seek_attempts_ = 0;
+    if (keyframe) {
+        SeekTo(*keyframe, index);
+    }
+    if (!seek_) {
+        Rewind();
+    }
 }
 
 void VideoFootage::SeekTowards(int64_t index)
@@ -295,6 +397,7 @@ void VideoFootage::Rewind()
     draining_ = false;
     position_ = -1;
     by_timestamp_ = false;
+    alone_ = false;
     seek_.reset();
 }
 

@@ -25,6 +25,10 @@ class VideoFootage final : public Footage {
     // can seek from then on.
     int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
+    std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const override;
+    // Seeks to the keyframe, reads its packet alone and drains the decoder
+    // of its picture: one picture decoded, whatever the decoder's delay.
+    bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
     DecodedFrame TakeCurrent() override;
 
@@ -43,6 +47,15 @@ class VideoFootage final : public Footage {
     // tried (or, where that fails, rewinds); false when there is no such
     // keyframe, or enough attempts were made.
     bool SeekEarlier();
+    // After a keyframe decoded alone, starts the decoder again from the
+    // keyframe before frame `index`, or from the start.
+    void Resume(int64_t index);
+    // Decodes keyframe `index` alone into frame_; false where the file did
+    // not give it as its index promised.
+    bool DecodeAlone(int64_t index);
+    // Reads the stream's packets up to the one of timestamp `pts` and sends
+    // it alone to the decoder; false when it does not come soon.
+    bool SendPacketAt(int64_t pts);
     // Decodes the next frame into frame_ and numbers it; false at the end.
     bool DecodeNext();
     bool ReceiveFrame();
@@ -68,6 +81,7 @@ class VideoFootage final : public Footage {
     };
     std::optional<Seek> seek_; // until the first frame after it is placed
     int seek_attempts_ = 0;    // for the frame sought
+    bool alone_ = false;       // a keyframe was decoded alone: the decoder follows no packet
     FootageInfo info_;
 };
 

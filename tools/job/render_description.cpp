@@ -17,6 +17,10 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     }
     std::printf("\ntime        %s fps: time scale %d, time step %d\n", info.rate.Text().c_str(),
                 info.rate.numerator, info.rate.denominator);
+    if (options.keyframes) {
+        std::printf("columns     at keyframes: each column is lent the keyframe at or before its "
+                    "frame, so the palette is approximate\n");
+    }
     std::printf("mode        %s, %s\n", options.mode == PaletteMode::Color ? "color" : "luminance",
                 DepthText(options.depth).c_str());
     std::fflush(stdout);

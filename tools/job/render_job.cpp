@@ -5,6 +5,7 @@
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
+#include "keyframe_plan.h"
 #include "output_checks.h"
 #include "output_file.h"
 #include "palette_csv.h"
@@ -99,6 +100,9 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    if (options.keyframes) {
+        return PlanAtKeyframes(footage, options, frames);
+    }
     return ColumnPlan::Spread(*options.columns, frames);
 }
 
