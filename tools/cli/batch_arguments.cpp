@@ -70,7 +70,7 @@ void AddBatchOptions(CLI::App& render, BatchOptions& batch)
                     "Video file or image sequence (a pattern such as shot_%04d.png), or a folder "
                     "of videos; several with --output-dir; without any, built-in footage made in "
                     "code")
-        ->type_name("FOOTAGE...")
+        ->type_name("FOOTAGE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     render
         .add_option(OUTPUT_DIR, batch.output_dir,

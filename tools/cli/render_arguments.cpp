@@ -174,6 +174,8 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
                   "  chromastrander render -o palette.png\n"
                   "  chromastrander render shot.mov -o palette.png --mode luminance --depth 16\n"
                   "  chromastrander render film.mkv -o palette.png --columns 1920\n"
+                  "  chromastrander render films/ --output-dir palettes --jobs 2 --columns 1920 "
+                  "--keyframes\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

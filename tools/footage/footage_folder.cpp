@@ -64,6 +64,19 @@ std::optional<std::string> WhyNotAFilm(const std::filesystem::path& file)
     return "no video in it";
 }
 
+// FFmpeg says nothing while it looks: a file that is no video is passed
+// over, not a warning.
+class QuietLog {
+  public:
+    QuietLog() : level_(av_log_get_level()) { av_log_set_level(AV_LOG_QUIET); }
+    ~QuietLog() { av_log_set_level(level_); }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
+
+  private:
+    int level_;
+};
+
 } // namespace
 
 FolderFilms ListFolder(const std::filesystem::path& folder)
@@ -78,6 +91,7 @@ FolderFilms ListFolder(const std::filesystem::path& folder)
         throw ToolError("cannot list " + folder.string() + ": " + error.message());
     }
     std::ranges::sort(files, {}, [](const std::filesystem::path& file) { return file.filename(); });
+    const QuietLog quiet;
     FolderFilms found;
     for (const std::filesystem::path& file : files) {
         ThrowIfInterrupted();

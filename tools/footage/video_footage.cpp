@@ -189,10 +189,10 @@ void VideoFootage::OpenDecoder()
     int err = avcodec_parameters_to_context(decoder_.get(), &parameters);
     if (err >= 0) {
         // As many threads as the machine has cores; but a picture decoded
-        // alone gains nothing from threads that take a frame each, only the
-        // cost of handing it between them.
-        decoder_->thread_count = 0;
-        decoder_->thread_type = alone_ ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // alone gains nothing from threads, only the cost of handing it
+        // between them.
+        decoder_->thread_count = alone_ ? 1 : 0;
+        decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         err = avcodec_open2(decoder_.get(), codec, nullptr);
     }
     if (err < 0) {
@@ -231,12 +231,37 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
 
 int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
 {
-    if (!index_) {
+    if (index_) {
+        return index_->frames();
+    }
+    if (position_ >= 0) { // decoding is under way: count in a pass of its own
         const InputContextPtr input = OpenInput();
         index_ = PacketIndex::Read(*input, stream_, progress);
-        by_timestamp_ = index_->timestamped() && position_ < 0;
+        return index_->frames();
     }
+    // Nothing decoded yet: the pass reads the input open already, rather
+    // than opening it again (for a long MP4, reading its index of samples
+    // once more), and then goes back to its start.
+    index_ = PacketIndex::Read(*input_, stream_, progress);
+    by_timestamp_ = index_->timestamped();
+    ReturnToStart();
     return index_->frames();
+}
+
+void VideoFootage::ReturnToStart()
+{
+    // A seek to frame 0, which the first frame decoded must then be, as
+    // after any seek; where the footage cannot seek there, it is opened again.
+    if (by_timestamp_ && index_->frames() > 0 && KeyframeAtOrBefore(0) == 0) {
+        seek_attempts_ = 0;
+        SeekTo(0, 0);
+    }
+    if (!seek_) {
+        input_ = OpenInput();
+        OpenDecoder();
+        draining_ = false;
+        by_timestamp_ = index_->timestamped();
+    }
 }
 
 bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)

@@ -36,6 +36,9 @@ class VideoFootage final : public Footage {
     InputContextPtr OpenInput() const;
     void OpenDecoder();
     void Describe(std::optional<FrameRate> rate);
+    // After the pass that counts frames, makes the first frame the next one
+    // decoded.
+    void ReturnToStart();
     // Opens the footage again and decodes from its first frame, without
     // seeking: where a seek did not land where the timestamps promised.
     void Rewind();
