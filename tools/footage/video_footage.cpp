@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -33,6 +34,19 @@ constexpr int MAX_SEEK_ATTEMPTS = 3;
 // the stream's where the container seeks to a point before it; past this
 // many, the seek is taken as gone wrong.
 constexpr int MAX_PACKETS_BEFORE_KEYFRAME = 256;
+
+// Containers that store each frame whole, with its timestamps and whether
+// it is a keyframe: their packets need no parser to split them or to fill
+// those in. Reading them without one is several times quicker per packet,
+// and a seek then costs no parser made anew.
+constexpr std::string_view WHOLE_FRAME_CONTAINERS[] = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+                                                       "nut"};
+
+bool HoldsWholeFrames(const AVInputFormat& format)
+{
+    return std::ranges::find(WHOLE_FRAME_CONTAINERS, std::string_view(format.name)) !=
+           std::end(WHOLE_FRAME_CONTAINERS);
+}
 
 bool IsImageSequence(const AVInputFormat& format)
 {
@@ -165,6 +179,9 @@ InputContextPtr VideoFootage::OpenInput() const
         throw ToolError(OpenFailure(path_, err));
     }
     InputContextPtr input(opened);
+    if (HoldsWholeFrames(*input->iformat)) {
+        input->flags |= AVFMT_FLAG_NOPARSE;
+    }
     err = avformat_find_stream_info(input.get(), nullptr);
     if (err < 0) {
         throw ToolError("cannot read " + path_ + ": " + AvErrorText(err));
