@@ -2,13 +2,17 @@
 # A whole film into a 1920-column palette: makes two hours of 24 fps video
 # (640x360 H.264, a keyframe every two seconds, its colour turning once
 # round the hue circle and its light swelling and sinking) with the ffmpeg
-# program, then renders it with --columns 1920 and says how long that took.
+# program, then renders it with --columns 1920, each column lent its exact
+# frame, and again with --keyframes, each column lent the keyframe at or
+# before its frame (target: at least 10 times as fast), and says how long
+# each took.
 #
-#   bash bench/whole_film.sh [PALETTE.png]   # default build/whole-film/palette.png
+#   bash bench/whole_film.sh [PALETTE.png] [RUNS]
+#       # default build/whole-film/palette.png (and palette-keyframes.png), 1 run
 #
-# Making the film takes several minutes; it is kept in build/whole-film for
-# later runs. Needs the native build and the ffmpeg program
-# (scripts/install-deps installs it).
+# Each time is the fastest of RUNS runs. Making the film takes several
+# minutes; it is kept in build/whole-film for later runs. Needs the native
+# build and the ffmpeg program (scripts/install-deps installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +33,26 @@ if [ ! -s "$film" ]; then
     mv "$film.part.mp4" "$film"
 fi
 
-start=$(date +%s%N)
-"$tool" render "$film" --columns 1920 -o "$palette"
-end=$(date +%s%N)
-awk -v ns=$((end - start)) 'BEGIN { printf "rendered in %.1f s\n", ns / 1e9 }'
+runs=${2:-1}
+quick=${palette%.png}-keyframes.png
+
+# The fastest of $runs runs of the command, in nanoseconds.
+fastest() {
+    local best=0 start took
+    for ((i = 0; i < runs; ++i)); do
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        took=$(($(date +%s%N) - start))
+        if [ "$best" -eq 0 ] || [ "$took" -lt "$best" ]; then best=$took; fi
+    done
+    echo "$best"
+}
+
+exact=$(fastest "$tool" render "$film" --columns 1920 -o "$palette")
+keyframes=$(fastest "$tool" render "$film" --columns 1920 --keyframes -o "$quick")
+awk -v exact="$exact" -v keyframes="$keyframes" 'BEGIN {
+    ratio = exact / keyframes
+    printf "exact frames   rendered in %.1f s\n", exact / 1e9
+    printf "--keyframes    rendered in %.2f s, %.1f times as fast (target 10: %s)\n",
+        keyframes / 1e9, ratio, (ratio >= 10 ? "met" : "MISSED")
+}'

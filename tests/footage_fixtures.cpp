@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -267,6 +268,32 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
     }
     Encode(encoder.get(), nullptr, output.get(), stream);
     Check(av_write_trailer(output.get()), "write trailer");
+}
+
+std::vector<int64_t> KeyframesOf(const std::filesystem::path& path)
+{
+    AVFormatContext* opened = nullptr;
+    Check(avformat_open_input(&opened, path.c_str(), nullptr, nullptr), "open " + path.string());
+    const tool::InputContextPtr input(opened);
+    Check(avformat_find_stream_info(input.get(), nullptr), "read " + path.string());
+    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    Check(stream, "find the video of " + path.string());
+    std::vector<std::pair<int64_t, bool>> packets; // timestamp, keyframe
+    const tool::PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == stream) {
+            packets.emplace_back(packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0);
+        }
+        av_packet_unref(packet.get());
+    }
+    std::ranges::sort(packets);
+    std::vector<int64_t> keyframes;
+    for (size_t frame = 0; frame < packets.size(); ++frame) {
+        if (packets[frame].second) {
+            keyframes.push_back(static_cast<int64_t>(frame));
+        }
+    }
+    return keyframes;
 }
 
 Rgb Image::At(int x, int y) const

@@ -75,6 +75,10 @@ using YuvPicture = std::function<Yuv(int64_t frame, int x, int y)>;
 void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int64_t count,
                    const YuvPicture& picture);
 
+// The frames of the footage's video stream whose packets are keyframes,
+// numbered in the order the frames are shown, as the container marks them.
+std::vector<int64_t> KeyframesOf(const std::filesystem::path& path);
+
 // A PNG read back: RGBA, each channel as stored (0..255 or 0..65535).
 struct Image {
     int width = 0;

@@ -108,6 +108,75 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
     }
 }
 
+// --keyframes lends each column the keyframe at or before the frame that
+// --columns would lend it, the keyframes being those the container marks:
+// each column is that keyframe's own colour.
+TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
+{
+    fixtures::WritePngSequence(dir_ / SEQUENCE, 1, SEQUENCE_FRAMES, WIDTH, HEIGHT, TwoTone);
+    fixtures::WriteVideo(dir_ / "reordered.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT, 2}, VIDEO_FRAMES,
+                         TwoTone);
+    // H.264 holds frames back to put them in order: a keyframe decoded
+    // alone must still come out.
+    fixtures::WriteVideo(dir_ / "h264.mkv", {"libx264", 25, 1, WIDTH, HEIGHT, 2}, VIDEO_FRAMES,
+                         TwoTone);
+    fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, VIDEO_FRAMES,
+                         TwoTone);
+    const struct {
+        const char* footage;
+        std::vector<std::string> options;
+        int columns;
+        int start;
+        int frames; // spread over
+        int tolerance;
+    } cases[] = {
+        {"reordered.mp4", {}, 9, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
+        {"reordered.mp4", {"--start", "30"}, 7, 30, VIDEO_FRAMES - 30, LOSSY_TOLERANCE},
+        {"h264.mkv", {}, 11, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
+        // Columns before the first keyframe after --start are lent its first frame.
+        {"h264.mkv", {"--start", "5", "--frames", "150"}, 6, 5, 150, LOSSY_TOLERANCE},
+        {"h264.mkv", {}, 400, 0, VIDEO_FRAMES, LOSSY_TOLERANCE}, // more columns than frames
+        // Every image, every raw frame is a keyframe: the frames themselves.
+        {SEQUENCE, {}, 7, 0, SEQUENCE_FRAMES, 0},
+        {"raw.nut", {"--start", "1"}, 4, 1, VIDEO_FRAMES - 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.footage) + " --columns " +
+                                 std::to_string(c.columns) + " from " + std::to_string(c.start);
+        const std::vector<int64_t> keyframes = fixtures::KeyframesOf(dir_ / c.footage);
+        ASSERT_FALSE(keyframes.empty()) << what;
+        std::vector<std::string> args{c.footage,
+                                      "-o",
+                                      "palette.png",
+                                      "--colors",
+                                      "palette.csv",
+                                      "--columns",
+                                      std::to_string(c.columns),
+                                      "--keyframes",
+                                      "--verbose"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = RunRender(args);
+        ASSERT_EQ(run.exit_code, 0) << what << "\n" << run.err;
+        EXPECT_NE(run.out.find("the palette is approximate"), std::string::npos) << run.out;
+        const std::vector<Rgb> drawn = CsvColors(dir_ / "palette.csv");
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(c.columns)) << what;
+        int moved = 0; // columns lent another frame than their own
+        for (int k = 0; k < c.columns; ++k) {
+            const int64_t frame = c.start + int64_t{k} * c.frames / c.columns;
+            const auto after = std::ranges::upper_bound(keyframes, frame);
+            const int64_t keyframe =
+                std::max<int64_t>(after == keyframes.begin() ? frame : *(after - 1), c.start);
+            moved += keyframe != frame ? 1 : 0;
+            EXPECT_LE(Distance(drawn[static_cast<size_t>(k)], IndexColor(keyframe)), c.tolerance)
+                << what << ": column " << k << " is " << drawn[static_cast<size_t>(k)]
+                << ", keyframe " << keyframe << "'s average is " << IndexColor(keyframe);
+        }
+        if (c.tolerance > 0) {
+            EXPECT_GT(moved, 0) << what << ": no column fell between keyframes";
+        }
+    }
+}
+
 TEST_F(PaletteColumnsTest, BuiltInFootageSpreadsToo)
 {
     const ToolRun all = RunRender({"-o", "all.png", "--colors", "all.csv"});

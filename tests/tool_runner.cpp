@@ -41,7 +41,7 @@ void Finish(pid_t pid, ToolRun& run)
 } // namespace
 
 StartedTool::StartedTool(const std::vector<std::string>& args,
-                         const std::filesystem::path& directory)
+                         const std::filesystem::path& directory, Group group)
 {
     static int runs = 0;
     out_ = std::filesystem::temp_directory_path() /
@@ -55,8 +55,15 @@ StartedTool::StartedTool(const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == Group::ItsOwn) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     std::vector<char*> argv = Argv(args);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + std::string(argv[0]));

@@ -19,11 +19,18 @@ struct ToolRun {
 // terminal. Runs in `directory`.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
+// How a started run stands to the terminal's signals.
+enum class Group {
+    Tests,  // in the tests' own process group
+    ItsOwn, // leading a process group of its own, as a shell starts a job
+};
+
 // A run that goes on while the test acts on it (sends it a signal), started
 // as RunTool starts it. A run that is not waited for is killed.
 class StartedTool {
   public:
-    StartedTool(const std::vector<std::string>& args, const std::filesystem::path& directory);
+    StartedTool(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                Group group = Group::Tests);
     ~StartedTool();
     StartedTool(const StartedTool&) = delete;
     StartedTool& operator=(const StartedTool&) = delete;

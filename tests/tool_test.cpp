@@ -394,7 +394,9 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
         int exit_code;
         std::string line; // all of standard error, after "chromastrander: "
     } cases[] = {
-        {{"render", SEQUENCE}, 2, "--output is required" + render_help},
+        {{"render", SEQUENCE},
+         2,
+         "--output is required, or --output-dir for several films" + render_help},
         {{"render", SEQUENCE, "-o", "palette.png", "--mdoe", "luminance"},
          2,
          "unknown option --mdoe; did you mean --mode?" + render_help},
@@ -406,9 +408,14 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
          2,
          "unknown option --colour; did you mean --colors?" + render_help},
         {{"render", "--loudly", "-o", "palette.png"}, 2, "unknown option --loudly" + render_help},
-        {{"render", SEQUENCE, "other.mp4", "-o", "palette.png"},
+        {{"render", SEQUENCE, "-o", "palette.png", "--mode", "color", "luminance"},
          2,
-         "unexpected argument other.mp4" + render_help},
+         "--output names one palette, but 2 films are given: render them into a folder with "
+         "--output-dir DIR" +
+             render_help},
+        {{"render", SEQUENCE, "-o", "palette.png", "--keyframes"},
+         2,
+         "--keyframes requires --columns" + render_help},
         {{"render", SEQUENCE, "-o", "palette.png", "--depth", "12"},
          2,
          "--depth: 12: choose 8 or 16" + render_help},

@@ -10,13 +10,13 @@ bool StandardErrorIsTerminal()
     return isatty(STDERR_FILENO) == 1;
 }
 
-std::optional<int> TerminalColumns()
+int TerminalColumns()
 {
     winsize size{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
         return size.ws_col;
     }
-    return std::nullopt;
+    return DEFAULT_TERMINAL_COLUMNS;
 }
 
 } // namespace tool

@@ -17,14 +17,14 @@ bool StandardErrorIsTerminal()
     return true;
 }
 
-std::optional<int> TerminalColumns()
+int TerminalColumns()
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) == 0) {
-        return std::nullopt;
+        return DEFAULT_TERMINAL_COLUMNS;
     }
     const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    return columns > 0 ? std::optional<int>(columns) : std::nullopt;
+    return columns > 0 ? columns : DEFAULT_TERMINAL_COLUMNS;
 }
 
 } // namespace tool

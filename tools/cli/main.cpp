@@ -1,6 +1,8 @@
 // chromastrander: plays footage through the Chromastrander effect, with our
 // host standing in for the compositing application, and writes its palette.
 #include "about_command.h"
+#include "batch_arguments.h"
+#include "batch_job.h"
 #include "help_command.h"
 #include "interrupt.h"
 #include "program_version.h"
@@ -36,6 +38,20 @@ int ReportInterrupted(int signal)
     return EXIT_SIGNALLED + signal;
 }
 
+// The render command: one film, or a batch of them, each rendered by a copy
+// of this program given the options as they were given here.
+int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
+                     tool::RenderOptions& options)
+{
+    if (tool::IsBatch(batch)) {
+        batch.film_arguments = tool::OptionsForEachFilm(render);
+        return tool::RunBatch(batch, options);
+    }
+    options.footage = batch.footage.empty() ? "" : batch.footage.front();
+    tool::RunRender(options);
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +68,8 @@ int main(int argc, char** argv)
     CLI::App* render = app.add_subcommand("render", "Render footage through the effect into a "
                                                     "palette PNG");
     tool::AddRenderOptions(*render, render_options);
+    tool::BatchOptions batch_options;
+    tool::AddBatchOptions(*render, batch_options);
     render->allow_extras();
 
     std::optional<std::filesystem::path> about_plugin;
@@ -85,13 +103,18 @@ int main(int argc, char** argv)
         return tool::ReportUsageError(app, "name a command: render, about or help");
     }
 
+    if (*render) {
+        if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
+            return tool::ReportUsageError(app, *mistake);
+        }
+    }
+
     av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
         if (*render) {
-            tool::RunRender(render_options);
-        } else {
-            tool::RunAbout(about_plugin);
+            return RunRenderCommand(*render, batch_options, render_options);
         }
+        tool::RunAbout(about_plugin);
     } catch (const tool::Interrupted& stop) {
         return ReportInterrupted(stop.signal());
     } catch (const tool::CommandLineError& mistake) {

@@ -124,11 +124,6 @@ void ParseCrop(RenderOptions& options, const std::string& text)
 void AddFootageOptions(CLI::App& render, RenderOptions& options)
 {
     render
-        .add_option("footage", options.footage,
-                    "Video file or image sequence (a pattern such as shot_%04d.png); "
-                    "without it, built-in footage made in code")
-        ->type_name("FOOTAGE");
-    render
         .add_option_function<std::string>(
             "--rate",
             [&options](const std::string& text) {
@@ -165,6 +160,11 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "WIDTHxHEIGHT+X+Y names it in the footage's pixels (1920x800+0+140) [default: the "
             "whole frame]")
         ->type_name("auto|WxH+X+Y");
+    render
+        .add_flag("--keyframes", options.keyframes,
+                  "With --columns: lend each column the keyframe at or before its frame, one "
+                  "picture decoded alone, for a quick, approximate palette")
+        ->needs("--columns");
 }
 
 void AddEffectOptions(CLI::App& render, RenderOptions& options)
@@ -217,8 +217,7 @@ void AddLightOptions(CLI::App& render, RenderOptions& options)
 void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
     render.add_option("-o,--output", options.output, "Where to write the palette PNG")
-        ->type_name("PNG")
-        ->required();
+        ->type_name("PNG");
     render
         .add_option_function<std::string>(
             "--size",
@@ -270,6 +269,8 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
                   "  chromastrander render film.mkv -o palette.png --start 1:30 --end 1:52:10\n"
                   "  chromastrander render hdr_master.mov -o palette.png --hdr as-is\n"
                   "  chromastrander render foliage.mp4 -o palette.png --linear\n"
+                  "  chromastrander render films/ --output-dir palettes --jobs 2 --columns 1920 "
+                  "--keyframes\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
 }

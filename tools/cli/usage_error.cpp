@@ -10,6 +10,8 @@ namespace tool {
 
 namespace {
 
+constexpr const char* END_OF_OPTIONS = "--";
+
 std::string_view WithoutDashes(std::string_view option)
 {
     return option.substr(std::min(option.find_first_not_of('-'), option.size()));
@@ -61,7 +63,10 @@ bool IsOption(const std::string& argument)
 // failing that a word it has no place for (often an unknown option's value).
 std::optional<std::string> LeftOverByCommand(const CLI::App& command)
 {
-    const std::vector<std::string> left = command.remaining();
+    std::vector<std::string> left = command.remaining();
+    // "--", which ends the options, is kept among the words left over
+    // even where the words after it are taken as footage.
+    std::erase(left, END_OF_OPTIONS);
     const auto option = std::ranges::find_if(left, IsOption);
     if (option != left.end()) {
         return UnknownOption(command, *option);

@@ -52,6 +52,19 @@ class Footage {
     // call asks for a later frame than the last. False once the footage ends
     // before that frame, or once `stop` is requested.
     virtual bool MoveTo(int64_t index, const std::stop_token& stop) = 0;
+    // After CountFrames: the last keyframe at or before `frame`, a frame
+    // whose picture decodes on its own; nothing when the footage does not
+    // say where its keyframes are. Footage made in code has a picture of
+    // its own for every frame.
+    virtual std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const { return frame; }
+    // Decoding thread: makes keyframe `index` (as KeyframeAtOrBefore gave
+    // it) the current frame, decoding its picture alone rather than the
+    // frames around it; otherwise as MoveTo, which it is for a frame that is
+    // no keyframe.
+    virtual bool MoveToKeyframe(int64_t index, const std::stop_token& stop)
+    {
+        return MoveTo(index, stop);
+    }
     // Decoding thread: how many frames the footage was seen to have when a
     // MoveTo found its end.
     virtual int64_t FramesSeen() const = 0;

@@ -23,43 +23,9 @@ namespace {
 constexpr size_t MAX_NUMBER_DIGITS = 18;
 constexpr size_t MAX_FILE_NAME = 4096;
 
-// The text around the one %d (or %04d) of a file name pattern, %% read as %.
-struct NumberedName {
-    std::string prefix;
-    std::string suffix;
-};
-
 bool IsDigit(char c)
 {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::optional<NumberedName> SplitPattern(std::string_view pattern)
-{
-    NumberedName parts;
-    bool numbered = false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        std::string& text = numbered ? parts.suffix : parts.prefix;
-        if (pattern[i] != '%') {
-            text += pattern[i];
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            text += '%';
-            ++i;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < pattern.size() && IsDigit(pattern[end])) {
-            ++end;
-        }
-        if (numbered || end == pattern.size() || pattern[end] != 'd') {
-            return std::nullopt;
-        }
-        numbered = true;
-        i = end;
-    }
-    return numbered ? std::optional(parts) : std::nullopt;
 }
 
 // The file name that `pattern` gives frame `number`, as FFmpeg makes it.
@@ -147,6 +113,34 @@ void ThrowIfGap(const std::string& pattern, const std::map<int, std::filesystem:
 }
 
 } // namespace
+
+std::optional<NumberedName> SplitPattern(std::string_view pattern)
+{
+    NumberedName parts;
+    bool numbered = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        std::string& text = numbered ? parts.suffix : parts.prefix;
+        if (pattern[i] != '%') {
+            text += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            text += '%';
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < pattern.size() && IsDigit(pattern[end])) {
+            ++end;
+        }
+        if (numbered || end == pattern.size() || pattern[end] != 'd') {
+            return std::nullopt;
+        }
+        numbered = true;
+        i = end;
+    }
+    return numbered ? std::optional(parts) : std::nullopt;
+}
 
 std::map<int, std::filesystem::path> SequenceFiles(const std::string& pattern)
 {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tool {
 
@@ -17,6 +18,16 @@ namespace tool {
 // for a sequence's last file at up to twice the sequence's length past its
 // first: nine digits leave room for that.
 constexpr int MAX_SEQUENCE_NUMBER = 999'999'999;
+
+// The text around the one number field (%d, or %04d) of a file name
+// pattern, %% read as %.
+struct NumberedName {
+    std::string prefix;
+    std::string suffix;
+};
+
+// The parts of `pattern`; nothing when it has no number field, or more than one.
+std::optional<NumberedName> SplitPattern(std::string_view pattern);
 
 // The files that `pattern` names in its folder, by number. Empty when the
 // path names a file itself or is no such pattern, or when its folder cannot

@@ -30,6 +30,23 @@ constexpr int64_t MIN_FRAMES_SKIPPED_BY_SEEK = 16;
 // Seeks that land past the frame sought (some containers seek by
 // estimate) are tried again from earlier keyframes, this often in all.
 constexpr int MAX_SEEK_ATTEMPTS = 3;
+// After a seek to a keyframe, its packet comes first, or within a few of
+// the stream's where the container seeks to a point before it; past this
+// many, the seek is taken as gone wrong.
+constexpr int MAX_PACKETS_BEFORE_KEYFRAME = 256;
+
+// Containers that store each frame whole, with its timestamps and whether
+// it is a keyframe: their packets need no parser to split them or to fill
+// those in. Reading them without one is several times quicker per packet,
+// and a seek then costs no parser made anew.
+constexpr std::string_view WHOLE_FRAME_CONTAINERS[] = {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm",
+                                                       "nut"};
+
+bool HoldsWholeFrames(const AVInputFormat& format)
+{
+    return std::ranges::find(WHOLE_FRAME_CONTAINERS, std::string_view(format.name)) !=
+           std::end(WHOLE_FRAME_CONTAINERS);
+}
 
 bool IsImageSequence(const AVInputFormat& format)
 {
@@ -85,7 +102,8 @@ void CheckPath(const std::string& path)
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         throw ToolError(path + " is a folder: name a video in it, or its images as a sequence " +
-                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string());
+                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string() +
+                        "; --output-dir DIR renders each video in it");
     }
     if (std::filesystem::is_regular_file(path, error) &&
         std::filesystem::file_size(path, error) == 0) {
@@ -162,6 +180,9 @@ InputContextPtr VideoFootage::OpenInput() const
         throw ToolError(OpenFailure(path_, err));
     }
     InputContextPtr input(opened);
+    if (HoldsWholeFrames(*input->iformat)) {
+        input->flags |= AVFMT_FLAG_NOPARSE;
+    }
     err = avformat_find_stream_info(input.get(), nullptr);
     if (err < 0) {
         throw ToolError("cannot read " + path_ + ": " + AvErrorText(err));
@@ -185,7 +206,10 @@ void VideoFootage::OpenDecoder()
     }
     int err = avcodec_parameters_to_context(decoder_.get(), &parameters);
     if (err >= 0) {
-        decoder_->thread_count = 0; // as many as the machine has cores
+        // As many threads as the machine has cores; but a picture decoded
+        // alone gains nothing from threads, only the cost of handing it
+        // between them.
+        decoder_->thread_count = alone_ ? 1 : 0;
         decoder_->thread_type =
             reading_ == Reading::InOrder ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
         err = avcodec_open2(decoder_.get(), codec, nullptr);
@@ -227,11 +251,21 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
 
 int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
 {
-    if (!index_) {
+    if (index_) {
+        return index_->frames();
+    }
+    if (position_ >= 0) { // decoding is under way: count in a pass of its own
         const InputContextPtr input = OpenInput();
         index_ = PacketIndex::Read(*input, stream_, progress);
         Indexed();
+        return index_->frames();
     }
+    // Nothing decoded yet: the pass reads the input open already, rather
+    // than opening it again (for a long MP4, reading its index of samples
+    // once more), and then goes back to its start.
+    index_ = PacketIndex::Read(*input_, stream_, progress);
+    Indexed();
+    ReturnToStart();
     return index_->frames();
 }
 
@@ -265,8 +299,27 @@ std::vector<int64_t> VideoFootage::SpreadFrames(int64_t count) const
     return spread;
 }
 
+void VideoFootage::ReturnToStart()
+{
+    // A seek to frame 0, which the first frame decoded must then be, as
+    // after any seek; where the footage cannot seek there, it is opened again.
+    if (by_timestamp_ && index_->frames() > 0 && KeyframeAtOrBefore(0) == 0) {
+        seek_attempts_ = 0;
+        SeekTo(0, 0);
+    }
+    if (!seek_) {
+        input_ = OpenInput();
+        OpenDecoder();
+        draining_ = false;
+        by_timestamp_ = index_->timestamped();
+    }
+}
+
 bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)
 {
+    if (alone_) {
+        Resume(index);
+    }
     SeekTowards(index);
     do {
         ThrowIfInterrupted();
@@ -277,6 +330,97 @@ bool VideoFootage::MoveTo(int64_t index, const std::stop_token& stop)
     // Past `index` only when the decoder gave no frame for it: the next
     // frame stands in for it.
     return true;
+}
+
+std::optional<int64_t> VideoFootage::KeyframeAtOrBefore(int64_t frame) const
+{
+    if (!index_ || !index_->timestamped()) {
+        return std::nullopt;
+    }
+    return index_->KeyframeAtOrBefore(frame);
+}
+
+bool VideoFootage::MoveToKeyframe(int64_t index, const std::stop_token& stop)
+{
+    if (!by_timestamp_ || index <= position_ || KeyframeAtOrBefore(index) != index) {
+        return MoveTo(index, stop);
+    }
+    ThrowIfInterrupted();
+    if (stop.stop_requested()) {
+        return false;
+    }
+    if (DecodeAlone(index)) {
+        return true;
+    }
+    // The file is not as its index says: decode it from the start instead.
+    Rewind();
+    return MoveTo(index, stop);
+}
+
+bool VideoFootage::DecodeAlone(int64_t index)
+{
+    const int64_t pts = index_->TimestampOf(index);
+    if (av_seek_frame(input_.get(), stream_, pts, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    if (!alone_) {
+        alone_ = true;
+        OpenDecoder();
+    } else {
+        avcodec_flush_buffers(decoder_.get());
+    }
+    seek_.reset();
+    if (!SendPacketAt(pts)) {
+        return false;
+    }
+    avcodec_send_packet(decoder_.get(), nullptr);
+    draining_ = true;
+    const bool decoded = ReceiveFrame();
+    const int64_t decoded_pts =
+        frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+    // Ready for the next packet sent, whichever that is.
+    avcodec_flush_buffers(decoder_.get());
+    draining_ = false;
+    if (!decoded || decoded_pts != pts) {
+        return false;
+    }
+    position_ = index;
+    return true;
+}
+
+bool VideoFootage::SendPacketAt(int64_t pts)
+{
+    for (int read = 0; read < MAX_PACKETS_BEFORE_KEYFRAME;) {
+        const int err = av_read_frame(input_.get(), packet_.get());
+        if (err < 0) {
+            return false;
+        }
+        const bool wanted = packet_->stream_index == stream_ && packet_->pts == pts;
+        read += packet_->stream_index == stream_ ? 1 : 0;
+        if (wanted) {
+            const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+            av_packet_unref(packet_.get());
+            if (sent < 0) {
+                throw ToolError(DecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent));
+            }
+            return true;
+        }
+        av_packet_unref(packet_.get());
+    }
+    return false;
+}
+
+void VideoFootage::Resume(int64_t index)
+{
+    alone_ = false;
+    const std::optional<int64_t> keyframe = KeyframeAtOrBefore(index);
+    seek_attempts_ = 0;
+    if (keyframe) {
+        SeekTo(*keyframe, index);
+    }
+    if (!seek_) {
+        Rewind();
+    }
 }
 
 void VideoFootage::SeekTowards(int64_t index)
@@ -329,6 +473,7 @@ void VideoFootage::Rewind()
     draining_ = false;
     position_ = -1;
     by_timestamp_ = false;
+    alone_ = false;
     seek_.reset();
 }
 

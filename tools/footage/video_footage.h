@@ -46,6 +46,10 @@ class VideoFootage final : public Footage {
     // which a seek reaches directly, or where it cannot seek any frames.
     std::vector<int64_t> SpreadFrames(int64_t count) const;
     bool MoveTo(int64_t index, const std::stop_token& stop) override;
+    std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const override;
+    // Seeks to the keyframe, reads its packet alone and drains the decoder
+    // of its picture: one picture decoded, whatever the decoder's delay.
+    bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
     DecodedFrame TakeCurrent() override;
 
@@ -55,6 +59,9 @@ class VideoFootage final : public Footage {
     void Describe(std::optional<FrameRate> rate);
     // Seeks by the index from now on, where it can.
     void Indexed();
+    // After the pass that counts frames, makes the first frame the next one
+    // decoded.
+    void ReturnToStart();
     // Opens the footage again and decodes from its first frame, without
     // seeking: where a seek did not land where the timestamps promised.
     void Rewind();
@@ -66,6 +73,15 @@ class VideoFootage final : public Footage {
     // tried (or, where that fails, rewinds); false when there is no such
     // keyframe, or enough attempts were made.
     bool SeekEarlier();
+    // After a keyframe decoded alone, starts the decoder again from the
+    // keyframe before frame `index`, or from the start.
+    void Resume(int64_t index);
+    // Decodes keyframe `index` alone into frame_; false where the file did
+    // not give it as its index promised.
+    bool DecodeAlone(int64_t index);
+    // Reads the stream's packets up to the one of timestamp `pts` and sends
+    // it alone to the decoder; false when it does not come soon.
+    bool SendPacketAt(int64_t pts);
     // Decodes the next frame into frame_ and numbers it; false at the end.
     bool DecodeNext();
     bool ReceiveFrame();
@@ -92,6 +108,7 @@ class VideoFootage final : public Footage {
     };
     std::optional<Seek> seek_; // until the first frame after it is placed
     int seek_attempts_ = 0;    // for the frame sought
+    bool alone_ = false;       // a keyframe was decoded alone: the decoder follows no packet
     FootageInfo info_;
 };
 

@@ -17,10 +17,27 @@ ColumnPlan ColumnPlan::Spread(int64_t columns, int64_t frames)
     return plan;
 }
 
+ColumnPlan ColumnPlan::SpreadAtKeyframes(
+    int64_t columns, int64_t frames,
+    const std::function<std::optional<int64_t>(int64_t)>& keyframe_at_or_before)
+{
+    ColumnPlan plan = Spread(columns, frames);
+    plan.lent_.reserve(static_cast<size_t>(columns));
+    for (int64_t column = 0; column < columns; ++column) {
+        const int64_t frame = column * frames / columns;
+        plan.lent_.push_back(keyframe_at_or_before(frame).value_or(frame));
+    }
+    return plan;
+}
+
 int64_t ColumnPlan::FrameOf(int64_t column) const
 {
     if (!frames_) {
         return column;
+    }
+    if (!lent_.empty()) {
+        return column < static_cast<int64_t>(lent_.size()) ? lent_[static_cast<size_t>(column)]
+                                                           : *frames_;
     }
     return column * *frames_ / *columns_;
 }

@@ -67,7 +67,7 @@ void FramePipeline::Decode(const std::stop_token& stop)
                 continue;
             }
             previous = frame;
-            if (stop.stop_requested() || !footage_.MoveTo(start_ + frame, stop)) {
+            if (stop.stop_requested() || !MoveTo(frame, stop)) {
                 break;
             }
             Decoded next{footage_.TakeCurrent(), frame, false};
@@ -84,6 +84,12 @@ void FramePipeline::Decode(const std::stop_token& stop)
         decoded_.Push(std::current_exception());
     }
     decoded_.Close();
+}
+
+bool FramePipeline::MoveTo(int64_t planned, const std::stop_token& stop)
+{
+    return plan_.at_keyframes() ? footage_.MoveToKeyframe(start_ + planned, stop)
+                                : footage_.MoveTo(start_ + planned, stop);
 }
 
 void FramePipeline::Convert()

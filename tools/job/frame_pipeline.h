@@ -59,6 +59,8 @@ class FramePipeline {
 
     void Stop();
     void Decode(const std::stop_token& stop);
+    // Makes planned frame `planned` the footage's current one.
+    bool MoveTo(int64_t planned, const std::stop_token& stop);
     void Convert();
     host::World TakeWorld(FrameSize size);
 

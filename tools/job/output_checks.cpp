@@ -9,25 +9,24 @@
 
 namespace tool {
 
-namespace {
-
-// The footage, any image of the sequence it names, and the module the run
-// loads: replacing the module would leave the tool without its effect.
-std::vector<ReadFile> FilesRead(const RenderOptions& options)
+void AddFootageRead(const std::string& footage, std::vector<ReadFile>& reads)
 {
-    std::vector<ReadFile> reads;
-    if (!options.footage.empty()) {
-        const std::string local = LocalFootagePath(options.footage);
-        reads.push_back({local, "the footage"});
-        for (const auto& [number, file] : SequenceFiles(local)) {
-            reads.push_back({file, "an image of the footage " + options.footage});
-        }
+    if (footage.empty()) {
+        return;
     }
-    reads.push_back({options.plugin ? *options.plugin : DefaultPluginPath(), "the plug-in module"});
-    return reads;
+    const std::string local = LocalFootagePath(footage);
+    reads.push_back({local, "the footage"});
+    for (const auto& [number, file] : SequenceFiles(local)) {
+        reads.push_back({file, "an image of the footage " + footage});
+    }
 }
 
-} // namespace
+// The module the run loads: replacing it would leave the tool without its
+// effect.
+ReadFile PluginRead(const RenderOptions& options)
+{
+    return {options.plugin ? *options.plugin : DefaultPluginPath(), "the plug-in module"};
+}
 
 void CheckRenderOutputs(const RenderOptions& options)
 {
@@ -38,7 +37,10 @@ void CheckRenderOutputs(const RenderOptions& options)
     if (options.report) {
         outputs.push_back({"--report", *options.report});
     }
-    CheckOutputs(outputs, FilesRead(options));
+    std::vector<ReadFile> reads;
+    AddFootageRead(options.footage, reads);
+    reads.push_back(PluginRead(options));
+    CheckOutputs(outputs, reads);
 }
 
 } // namespace tool

@@ -1,5 +1,6 @@
 #include "progress_bar.h"
 
+#include "render_texts.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -15,31 +16,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto REDRAW_INTERVAL = std::chrono::milliseconds(100);
 constexpr int BAR_WIDTH = 30;
 constexpr int MIN_BAR_WIDTH = 10;
-constexpr int DEFAULT_COLUMNS = 80;
 
-std::string Duration(double seconds)
-{
-    const auto whole = static_cast<int64_t>(seconds + 0.5);
-    char text[32];
-    if (whole >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
-                      static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60),
-                      static_cast<long long>(whole % 60));
-    }
-    return text;
-}
+} // namespace
 
-std::string Bar(int64_t done, int64_t total, int width)
+std::string BarText(int64_t done, int64_t total, int width)
 {
     const auto filled =
         static_cast<int>(std::min<int64_t>(width, total > 0 ? done * width / total : 0));
     return "[" + std::string(static_cast<size_t>(filled), '#') +
            std::string(static_cast<size_t>(width - filled), '.') + "]";
 }
-
-} // namespace
 
 ProgressBar::ProgressBar(std::optional<int64_t> total, std::string unit)
     : shown_(StandardErrorIsTerminal()), total_(total), unit_(std::move(unit)), start_(Clock::now())
@@ -61,20 +47,20 @@ std::string ProgressBar::Line(int64_t done) const
     const bool known = total_ && *total_ >= done;
     const std::string note = note_.empty() ? "" : "  " + note_;
     if (!known) {
-        return std::to_string(done) + " " + unit_ + "  " + speed + "  " + Duration(elapsed) + note;
+        return std::to_string(done) + " " + unit_ + "  " + speed + "  " + DurationText(elapsed) +
+               note;
     }
     std::string text =
         std::to_string(done) + "/" + std::to_string(*total_) + " " + unit_ + "  " + speed;
     if (finished_) {
-        text += "  in " + Duration(elapsed);
+        text += "  in " + DurationText(elapsed);
     } else if (rate > 0.0 && note_.empty()) {
-        text += "  " + Duration(static_cast<double>(*total_ - done) / rate) + " left";
+        text += "  " + DurationText(static_cast<double>(*total_ - done) / rate) + " left";
     }
     text += note;
-    const int room =
-        TerminalColumns().value_or(DEFAULT_COLUMNS) - static_cast<int>(text.size()) - 3;
+    const int room = TerminalColumns() - static_cast<int>(text.size()) - 3;
     const int width = std::min(BAR_WIDTH, room);
-    return width >= MIN_BAR_WIDTH ? Bar(done, *total_, width) + " " + text : text;
+    return width >= MIN_BAR_WIDTH ? BarText(done, *total_, width) + " " + text : text;
 }
 
 void ProgressBar::Draw(int64_t done)

@@ -43,6 +43,9 @@ class ProgressBar {
     std::chrono::steady_clock::time_point last_draw_;
 };
 
+// "[#####.....]": `done` of `total`, `width` characters between the brackets.
+std::string BarText(int64_t done, int64_t total, int width);
+
 // Writes a line on standard error without tearing through the bar.
 void Warn(ProgressBar* bar, const std::string& message);
 

@@ -70,6 +70,10 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     if (options.crop || options.crop_auto) {
         std::printf("crop        %s\n", CropDescription(info, options).c_str());
     }
+    if (options.keyframes) {
+        std::printf("columns     at keyframes: each column is lent the keyframe at or before its "
+                    "frame, so the palette is approximate\n");
+    }
     std::printf("mode        %s, %s\n", options.mode == PaletteMode::Color ? "color" : "luminance",
                 DepthText(options.depth).c_str());
     DescribeLight(info, options);

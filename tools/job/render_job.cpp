@@ -5,6 +5,7 @@
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
+#include "keyframe_plan.h"
 #include "linear_light.h"
 #include "output_checks.h"
 #include "output_file.h"
@@ -115,6 +116,9 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    if (options.keyframes) {
+        return PlanAtKeyframes(footage, options, frames);
+    }
     return ColumnPlan::Spread(*options.columns, frames);
 }
 

@@ -29,6 +29,7 @@ struct RenderOptions {
     int64_t start = 0;               // footage frames skipped before frame 0
     std::optional<int64_t> frames;   // at most this many frames rendered
     std::optional<int64_t> columns;  // spread over the footage; default: one per frame
+    bool keyframes = false;          // with columns: each lent the keyframe at or before its frame
     std::optional<int64_t> flush_at; // "Flush Buffer" pressed just before this frame
     std::optional<std::filesystem::path> colors; // CSV of the palette's columns
     std::optional<std::filesystem::path> report; // HTML page of the palette

@@ -13,6 +13,7 @@ struct FileIdentity {
     uint64_t volume = 0; // the device, or the volume's serial number
     uint64_t index = 0;  // the inode, or the file index within the volume
     bool operator==(const FileIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
 };
 
 // The file that `path` leads to, through any symbolic links; nothing when

@@ -45,4 +45,9 @@ class OutputFile {
     bool committed_ = false;
 };
 
+// Removes the temporary files that process `process` may have left beside
+// `target` while writing it: for a process that did not end by itself (one
+// that crashed, or was killed), and so did not remove them.
+void RemoveTemporaries(const std::filesystem::path& target, int64_t process);
+
 } // namespace tool

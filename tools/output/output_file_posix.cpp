@@ -19,10 +19,11 @@ constexpr mode_t NEW_FILE_MODE = 0666; // less the user's umask, as for any new 
 constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
 
 // ".palette.png.<pid>-<n>.tmp" beside the target, so a leftover is hidden.
-std::filesystem::path TemporaryName(const std::filesystem::path& target, int attempt)
+std::filesystem::path TemporaryName(const std::filesystem::path& target, int64_t process,
+                                    int attempt)
 {
     std::filesystem::path name = target;
-    name.replace_filename("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
+    name.replace_filename("." + target.filename().string() + "." + std::to_string(process) + "-" +
                           std::to_string(attempt) + ".tmp");
     return name;
 }
@@ -92,7 +93,7 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
         return;
     }
     for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && fd_ < 0; ++attempt) {
-        temporary_ = TemporaryName(file_, attempt);
+        temporary_ = TemporaryName(file_, getpid(), attempt);
         fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd_ < 0 && errno != EEXIST) {
             break;
@@ -171,6 +172,15 @@ void OutputFile::Commit()
         Fail("replace");
     }
     committed_ = true;
+}
+
+void RemoveTemporaries(const std::filesystem::path& target, int64_t process)
+{
+    const std::filesystem::path file = FileBehind(target);
+    for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove(TemporaryName(file, process, attempt), error);
+    }
 }
 
 } // namespace tool

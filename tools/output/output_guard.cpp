@@ -3,6 +3,7 @@
 #include "file_identity.h"
 #include "tool_error.h"
 
+#include <map>
 #include <optional>
 
 namespace tool {
@@ -22,42 +23,41 @@ namespace {
     throw ToolError(text + what + ": choose another name");
 }
 
-void CheckNotRead(const NamedOutput& output, std::span<const ReadFile> reads)
+// The file an output leads to, whether or not it exists yet and however it
+// is written.
+std::filesystem::path CanonicalPath(const std::filesystem::path& path)
 {
-    const std::optional<FileIdentity> id = IdentityOf(output.path);
-    if (!id) {
-        return;
-    }
-    for (const ReadFile& read : reads) {
-        if (IdentityOf(read.path) == id) {
-            Refuse(output.option, output.path, read.path, read.what);
-        }
-    }
-}
-
-// The same file, whether or not it exists yet and however it is written.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
-{
-    const std::optional<FileIdentity> a_id = IdentityOf(a);
-    if (a_id && a_id == IdentityOf(b)) {
-        return true;
-    }
     std::error_code error;
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error) ==
-           std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
 }
 
 } // namespace
 
 void CheckOutputs(std::span<const NamedOutput> outputs, std::span<const ReadFile> reads)
 {
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        CheckNotRead(outputs[i], reads);
-        for (size_t earlier = 0; earlier < i; ++earlier) {
-            if (SameFile(outputs[i].path, outputs[earlier].path)) {
-                throw ToolError(outputs[i].option + " and " + outputs[earlier].option +
-                                " name the same file");
-            }
+    // Each file looked up once, so that a batch of many films checks in
+    // time that grows with its number of files, not with their square.
+    std::map<FileIdentity, const ReadFile*> read;
+    for (const ReadFile& file : reads) {
+        if (const std::optional<FileIdentity> id = IdentityOf(file.path)) {
+            read.emplace(*id, &file);
+        }
+    }
+    std::map<FileIdentity, const NamedOutput*> written;
+    std::map<std::filesystem::path, const NamedOutput*> named;
+    for (const NamedOutput& output : outputs) {
+        const std::optional<FileIdentity> id = IdentityOf(output.path);
+        if (const auto found = id ? read.find(*id) : read.end(); found != read.end()) {
+            Refuse(output.option, output.path, found->second->path, found->second->what);
+        }
+        const NamedOutput* earlier =
+            named.emplace(CanonicalPath(output.path), &output).first->second;
+        if (id) {
+            const NamedOutput* same = written.emplace(*id, &output).first->second;
+            earlier = same != &output ? same : earlier;
+        }
+        if (earlier != &output) {
+            throw ToolError(output.option + " and " + earlier->option + " name the same file");
         }
     }
 }

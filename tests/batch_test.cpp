@@ -1,0 +1,511 @@
+// The chromastrander program over many films at once: several footage
+// arguments or a folder of them, each rendered into --output-dir as
+// NAME.png (and NAME.csv) by a process of its own. What would make two films
+// write one file is refused before anything renders; a film that fails
+// leaves nothing and stops no other; a signal stops every film.
+#include "tool_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using fixtures::FRAMES;
+using fixtures::Image;
+using fixtures::ReadPng;
+
+namespace {
+
+constexpr int WIDTH = 32;
+constexpr int HEIGHT = 24;
+constexpr const char* HELP = " (see chromastrander render --help)";
+// A bound on waiting for the program to reach a point, far above what it
+// takes even in the sanitize build, so that a hang fails instead of stalling.
+constexpr auto PATIENCE = std::chrono::seconds(120);
+constexpr auto POLL = std::chrono::milliseconds(2);
+// Frames enough that the slow module renders them for minutes.
+constexpr int LONG_FILM = 10000;
+
+// Frame `frame` of film `film`: each film and each frame a colour of its own.
+Rgb FilmColor(int film, int64_t frame)
+{
+    return {30 * film + 20, static_cast<int>(frame) * 30 + 10, 220 - 30 * film};
+}
+
+fixtures::Picture FilmPicture(int film)
+{
+    return [film](int64_t frame, int, int) { return FilmColor(film, frame); };
+}
+
+// The line of the summary for `footage`, without its line break.
+std::string SummaryLine(const std::string& out, const std::string& footage)
+{
+    const size_t start = out.find("\n  " + footage + " ");
+    if (start == std::string::npos) {
+        return {};
+    }
+    return out.substr(start + 1, out.find('\n', start + 1) - start - 1);
+}
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& arg : args) {
+        text += arg + " ";
+    }
+    return text;
+}
+
+// Orphans of the program (children it left running) become the tests'
+// children while this lives, so that they can be told apart from none.
+class AdoptedOrphans {
+  public:
+    AdoptedOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~AdoptedOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    AdoptedOrphans(const AdoptedOrphans&) = delete;
+    AdoptedOrphans& operator=(const AdoptedOrphans&) = delete;
+
+    // Whether any process that the program started is left, running or
+    // ended and not waited for.
+    static bool AnyLeft()
+    {
+        siginfo_t info{};
+        return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0; // else ECHILD: none
+    }
+};
+
+class BatchTest : public ToolFolderTest {
+  protected:
+    // FRAMES frames in the colours of film `film`, stored losslessly.
+    void WriteFilm(const std::filesystem::path& path, int film, int rate = 25) const
+    {
+        std::filesystem::create_directories((dir_ / path).parent_path());
+        const std::filesystem::path extension = path.extension();
+        const std::string codec = extension == ".mov"                          ? "qtrle"
+                                  : extension == ".avi" || extension == ".mkv" ? "png"
+                                                                               : "rawvideo";
+        fixtures::WriteVideo(dir_ / path, {codec, rate, 1, WIDTH, HEIGHT}, FRAMES,
+                             FilmPicture(film));
+    }
+
+    // The names of what `folder` (in the test's folder) holds.
+    std::set<std::string> FilesIn(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // The palette shows film `film`'s frames, one column each.
+    void ExpectPaletteOf(const std::string& png, int film) const
+    {
+        const Image image = ReadPng(dir_ / png);
+        ASSERT_EQ(image.width, FRAMES) << png;
+        for (int x = 0; x < FRAMES; ++x) {
+            ExpectColumn(image, x, FilmColor(film, x), 1);
+        }
+    }
+
+    // Waits until the output folder holds `count` files, finished or not;
+    // false if it never does.
+    bool WaitForFiles(const StartedTool& run, size_t count) const
+    {
+        const auto give_up = std::chrono::steady_clock::now() + PATIENCE;
+        while (std::chrono::steady_clock::now() < give_up && !run.Ended()) {
+            std::error_code error;
+            if (std::filesystem::is_directory(dir_ / "out", error) &&
+                FilesIn("out").size() >= count) {
+                return true;
+            }
+            std::this_thread::sleep_for(POLL);
+        }
+        return false;
+    }
+};
+
+TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
+{
+    std::filesystem::create_directories(dir_ / "clips" / "sub");
+    const struct {
+        const char* file;
+        int film;           // its colours, for a film
+        const char* passed; // why it is passed over; nullptr for a film
+    } files[] = {
+        {"c.avi", 2, nullptr},
+        {"a.nut", 0, nullptr},
+        {"b.mov", 1, nullptr},
+        {"notes.txt", 0, "not a video that FFmpeg can read"},
+        {"still.png", 0, "a still image"},
+        {"empty.mp4", 0, "empty"},
+        {"sub", 0, "a folder"},
+    };
+    for (const auto& f : files) {
+        if (f.passed == nullptr) {
+            WriteFilm(std::filesystem::path("clips") / f.file, f.film);
+        }
+    }
+    WriteFile(dir_ / "clips" / "notes.txt", "the films of the first week\n");
+    WriteFile(dir_ / "clips" / "empty.mp4", "");
+    fixtures::WritePngSequence(dir_ / "clips" / "still%d.png", 0, 1, WIDTH, HEIGHT, FilmPicture(3));
+    std::filesystem::rename(dir_ / "clips" / "still0.png", dir_ / "clips" / "still.png");
+    WriteFilm("clips/sub/d.nut", 3); // in a folder of the folder: not one of its films
+
+    const ToolRun run = RunRender({"clips", "--output-dir", "out", "--csv", "--verbose"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(FilesIn("out"),
+              (std::set<std::string>{"a.png", "a.csv", "b.png", "b.csv", "c.png", "c.csv"}));
+    for (const auto& f : files) {
+        const std::string file = std::string("clips/") + f.file;
+        if (f.passed == nullptr) {
+            const std::string name = std::filesystem::path(f.file).stem().string();
+            ExpectPaletteOf("out/" + name + ".png", f.film);
+            EXPECT_NE(SummaryLine(run.out, file).find(" 6 frames "), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find("passed over " + file + ": " + f.passed), std::string::npos)
+                << run.out;
+        }
+    }
+    // In name order, whatever order the folder lists them in.
+    const size_t a = run.out.find("  clips/a.nut ");
+    const size_t b = run.out.find("  clips/b.mov ");
+    const size_t c = run.out.find("  clips/c.avi ");
+    EXPECT_LT(a, b) << run.out;
+    EXPECT_LT(b, c) << run.out;
+    EXPECT_NE(run.out.find("3 films: 3 rendered\n"), std::string::npos) << run.out;
+
+    // What is passed over is said only with --verbose.
+    const ToolRun quiet = RunRender({"clips", "--output-dir", "quiet"});
+    ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("passed over"), std::string::npos) << quiet.out;
+    EXPECT_EQ(FilesIn("quiet"), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+}
+
+TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
+{
+    const struct {
+        const char* footage; // a file, or a sequence's pattern
+        const char* name;
+    } cases[] = {
+        {"film.final.mkv", "film.final"}, {"shot_%04d.png", "shot"},
+        {"take.%03d.png", "take"},        {"reel1/%04d_graded.png", "graded"},
+        {"frames/%04d.png", "frames"},    {"x_%02d_v2.png", "x_v2"},
+        {"file:clip.nut", "clip"},
+    };
+    std::vector<std::string> args{"--output-dir", "out"};
+    std::set<std::string> expected;
+    int film = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path path(std::string(c.footage).substr(
+            std::string_view(c.footage).starts_with("file:") ? 5 : 0));
+        std::filesystem::create_directories(dir_ / path.parent_path());
+        if (path.extension() == ".png") {
+            fixtures::WritePngSequence(dir_ / path, 1, FRAMES, WIDTH, HEIGHT, FilmPicture(film));
+        } else {
+            WriteFilm(path, film);
+        }
+        args.push_back(c.footage);
+        expected.insert(std::string(c.name) + ".png");
+        ++film;
+    }
+    const ToolRun run = RunRender(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(FilesIn("out"), expected);
+    film = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footage);
+        ExpectPaletteOf(std::string("out/") + c.name + ".png", film++);
+    }
+}
+
+TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
+{
+    WriteFilm("first.nut", 0);
+    WriteFilm("last.nut", 2);
+    WriteFile(dir_ / "garbage.mp4", "this is not a video\n");
+    fixtures::WriteVideo(dir_ / "empty.avi", {"mpeg4", 25, 1, WIDTH, HEIGHT}, 0, FilmPicture(1));
+    WriteFilm("doomed.nut", 1, 30);
+    const struct {
+        const char* footage;
+        std::vector<std::string> options;
+        std::string error;
+        bool drawn; // the films around it show their colours
+    } cases[] = {
+        {"garbage.mp4",
+         {},
+         "cannot open garbage.mp4: not a video or image that FFmpeg can read, or damaged",
+         true},
+        {"missing.nut", {}, "cannot open missing.nut: No such file or directory", true},
+        {"empty.avi", {}, "empty.avi has no frames", true},
+        // Killed while it renders, as the system kills a process that runs
+        // out of memory: it had no chance to remove its temporary files.
+        {"doomed.nut",
+         {"--plugin", CHROMASTRANDER_KILLED_PLUGIN},
+         "the render ended on Killed (signal 9)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footage);
+        std::filesystem::remove_all(dir_ / "out");
+        std::vector<std::string> args{"first.nut",    c.footage, "last.nut",
+                                      "--output-dir", "out",     "--csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = RunRender(args);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        ExpectNoSanitizerReport(run);
+        EXPECT_EQ(FilesIn("out"),
+                  (std::set<std::string>{"first.png", "first.csv", "last.png", "last.csv"}));
+        EXPECT_NE(run.err.find("chromastrander: " + std::string(c.footage) + ": " + c.error + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.out.find("3 films: 2 rendered, 1 failed\n"), std::string::npos) << run.out;
+        for (const char* good : {"first.nut", "last.nut"}) {
+            const std::string line = SummaryLine(run.out, good);
+            EXPECT_NE(line.find(" 6 frames "), std::string::npos) << run.out;
+            EXPECT_TRUE(line.ends_with(" s  ok")) << run.out;
+        }
+        EXPECT_TRUE(SummaryLine(run.out, c.footage).ends_with(" s  " + c.error)) << run.out;
+        // In the order given.
+        EXPECT_LT(run.out.find("  first.nut "), run.out.find(std::string("  ") + c.footage))
+            << run.out;
+        EXPECT_LT(run.out.find(std::string("  ") + c.footage), run.out.find("  last.nut "))
+            << run.out;
+        if (c.drawn) {
+            ExpectPaletteOf("out/first.png", 0);
+            ExpectPaletteOf("out/last.png", 2);
+        }
+    }
+}
+
+// Refused with one line and exit status 2 before any film renders, the
+// folder left as it was: no output folder made, no palette written.
+TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
+{
+    WriteFilm("a.nut", 0);
+    WriteFilm("b.nut", 1);
+    WriteFilm("sub/a.mov", 2);
+    WriteFilm("shot.nut", 3);
+    WriteFilm("take_1.nut", 0);
+    fixtures::WritePngSequence(dir_ / "shot_%04d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
+    fixtures::WritePngSequence(dir_ / "take_%d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
+    std::filesystem::create_directory(dir_ / "linked");
+    std::filesystem::create_hard_link(dir_ / "b.nut", dir_ / "linked" / "a.png");
+    std::filesystem::create_directory(dir_ / "linked_csv");
+    std::filesystem::create_hard_link(dir_ / "a.nut", dir_ / "linked_csv" / "b.csv");
+    std::filesystem::copy_file(CHROMASTRANDER_RENDER_ERROR_PLUGIN, dir_ / "a.png");
+    const FolderContents before = Contents();
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"a.nut", "sub/a.mov", "--output-dir", "out"},
+         "a.nut and sub/a.mov would both be written as out/a.png: render them into different "
+         "folders, or rename one"},
+        {{"shot_%04d.png", "b.nut", "shot.nut", "--output-dir", "out"},
+         "shot_%04d.png and shot.nut would both be written as out/shot.png: render them into "
+         "different folders, or rename one"},
+        {{"a.nut", "a.nut", "--output-dir", "out"},
+         "a.nut and a.nut would both be written as out/a.png: render them into different "
+         "folders, or rename one"},
+        {{"sub", "sub/a.mov", "--output-dir", "out"},
+         "sub/a.mov and sub/a.mov would both be written as out/a.png: render them into "
+         "different folders, or rename one"},
+        // An output that is a file the batch reads, as a single render refuses it.
+        {{"take_1.nut", "take_%d.png", "--output-dir", "."},
+         "take_1.nut's palette ./take_1.png is take_1.png, an image of the footage take_%d.png: "
+         "choose another name"},
+        {{"a.nut", "b.nut", "--output-dir", "linked"},
+         "a.nut's palette linked/a.png is b.nut, the footage: choose another name"},
+        {{"a.nut", "b.nut", "--output-dir", "linked_csv", "--csv"},
+         "b.nut's CSV linked_csv/b.csv is a.nut, the footage: choose another name"},
+        {{"a.nut", "--output-dir", ".", "--plugin", "a.png"},
+         "a.nut's palette ./a.png is a.png, the plug-in module: choose another name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ExpectRefused(RunRender(c.args), {2, c.message, Match::Whole}, before);
+    }
+}
+
+TEST_F(BatchTest, OutputsOfOneFilmAreRefusedForSeveral)
+{
+    WriteFilm("a.nut", 0);
+    WriteFilm("b.nut", 1);
+    WriteFilm("clips/c.nut", 2);
+    const FolderContents before = Contents();
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string message;
+    } cases[] = {
+        {{"a.nut", "b.nut", "-o", "palette.png"},
+         2,
+         "--output names one palette, but 2 films are given: render them into a folder with "
+         "--output-dir DIR" +
+             std::string(HELP)},
+        {{"a.nut", "b.nut", "clips", "--colors", "palette.csv"},
+         2,
+         "--colors names one CSV, but 3 films are given: use --output-dir DIR with --csv" +
+             std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--colors", "palette.csv"},
+         2,
+         "--colors names one CSV: with --output-dir, --csv writes DIR/NAME.csv beside each "
+         "palette" +
+             std::string(HELP)},
+        {{"a.nut", "--output-dir", "out", "-o", "palette.png"},
+         2,
+         "--output and --output-dir both say where the palette goes: choose one" +
+             std::string(HELP)},
+        {{"a.nut", "b.nut"},
+         2,
+         "2 films are given: name a folder for their palettes with --output-dir DIR" +
+             std::string(HELP)},
+        {{"a.nut", "-o", "palette.png", "--csv"},
+         2,
+         "--csv goes with --output-dir; with --output, name the CSV with --colors" +
+             std::string(HELP)},
+        {{"a.nut", "-o", "palette.png", "--jobs", "2"},
+         2,
+         "--jobs renders several films at once: name them with --output-dir DIR" +
+             std::string(HELP)},
+        {{"--output-dir", "out"},
+         2,
+         "--output-dir needs footage: name films, or a folder of them" + std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--jobs", "0"},
+         2,
+         "--jobs: 0: expected a whole number of 1 or more" + std::string(HELP)},
+        // One folder is one footage argument: it says what to do instead.
+        {{"clips", "-o", "palette.png"},
+         1,
+         "clips is a folder: name a video in it, or its images as a sequence such as "
+         "clips/shot_%04d.png; --output-dir DIR renders each video in it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ExpectRefused(RunRender(c.args), {c.exit_code, c.message, Match::Whole}, before);
+    }
+}
+
+// Each film renders in a process of its own, given the batch's options: its
+// palette is the one a single render of it writes, byte for byte, however
+// many render at once.
+TEST_F(BatchTest, TwoJobsWriteWhatSingleRendersWrite)
+{
+    const auto index_color = [](int64_t frame, int x, int) {
+        const int spread = x < WIDTH / 2 ? 6 : -6;
+        return Rgb{static_cast<int>(frame % 16) * 14 + 20 + spread,
+                   static_cast<int>(frame / 16 % 16) * 14 + 20 + spread, 128 + spread};
+    };
+    fixtures::WritePngSequence(dir_ / "shot_%04d.png", 1, 30, WIDTH, HEIGHT, index_color);
+    fixtures::WriteVideo(dir_ / "reordered.mp4", {"mpeg4", 25, 1, WIDTH, HEIGHT, 2}, 90,
+                         index_color);
+    fixtures::WriteVideo(dir_ / "lossless.mov", {"qtrle", 24000, 1001, WIDTH, HEIGHT}, 40,
+                         index_color);
+    fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, 50, index_color);
+    const struct {
+        const char* footage;
+        const char* name;
+    } films[] = {{"shot_%04d.png", "shot"},
+                 {"reordered.mp4", "reordered"},
+                 {"lossless.mov", "lossless"},
+                 {"raw.nut", "raw"}};
+    const std::vector<std::string> option_sets[] = {
+        {},
+        {"--columns", "7"},
+        {"--depth", "16", "--mode", "luminance", "--size", "40x9"},
+        {"--columns", "5", "--keyframes", "--start", "3", "--flush-at", "2"},
+    };
+    for (const std::vector<std::string>& options : option_sets) {
+        SCOPED_TRACE(Joined(options));
+        std::filesystem::remove_all(dir_ / "batch");
+        std::filesystem::remove_all(dir_ / "single");
+        std::filesystem::create_directory(dir_ / "single");
+        std::vector<std::string> batch{"--output-dir", "batch", "--csv", "--jobs", "2"};
+        for (const auto& film : films) {
+            batch.push_back(film.footage);
+            std::vector<std::string> single{film.footage, "-o",
+                                            std::string("single/") + film.name + ".png", "--colors",
+                                            std::string("single/") + film.name + ".csv"};
+            single.insert(single.end(), options.begin(), options.end());
+            const ToolRun run = RunRender(single);
+            ASSERT_EQ(run.exit_code, 0) << film.footage << "\n" << run.err;
+        }
+        batch.insert(batch.end(), options.begin(), options.end());
+        const ToolRun run = RunRender(batch);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(FilesIn("batch"), FilesIn("single"));
+        for (const auto& film : films) {
+            for (const char* extension : {".png", ".csv"}) {
+                const std::string file = film.name + std::string(extension);
+                EXPECT_EQ(Slurp(dir_ / "batch" / file), Slurp(dir_ / "single" / file)) << file;
+            }
+        }
+    }
+}
+
+// The films render through a module that takes a while over each frame, so
+// that the two long ones are still in progress when the signal comes: it
+// must stop them. The first film, done by then, keeps its palette.
+TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
+{
+    const struct {
+        int signal;
+        const char* name;
+        bool to_group; // to the batch's whole process group, as the terminal sends it
+        int exit_code;
+    } cases[] = {
+        {SIGINT, "Ctrl-C", true, 130},
+        {SIGINT, "SIGINT", false, 130},
+        {SIGTERM, "SIGTERM", false, 143},
+        {SIGHUP, "the terminal closed", true, 129},
+    };
+    WriteFilm("done.nut", 0);
+    fixtures::WriteVideo(dir_ / "long1.nut", {"rawvideo", 25, 1, 8, 8}, LONG_FILM, FilmPicture(1));
+    std::filesystem::copy_file(dir_ / "long1.nut", dir_ / "long2.nut");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / "out");
+        const AdoptedOrphans orphans;
+        StartedTool started({"render", "done.nut", "long1.nut", "long2.nut", "--output-dir", "out",
+                             "--csv", "--jobs", "2", "--plugin", CHROMASTRANDER_SLOW_PLUGIN},
+                            dir_, Group::ItsOwn);
+        // long2 starts once done.nut has ended; each film makes its
+        // temporary files as it starts.
+        ASSERT_TRUE(WaitForFiles(started, 6)) << "the films never got under way";
+        EXPECT_EQ(kill(c.to_group ? -started.pid() : started.pid(), c.signal), 0);
+        const ToolRun run = started.Wait();
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+        ExpectNoSanitizerReport(run);
+        EXPECT_TRUE(run.err.ends_with("chromastrander: interrupted\n")) << run.err;
+        EXPECT_NE(run.out.find("3 films: 1 rendered, 2 interrupted\n"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.csv"}));
+        EXPECT_FALSE(AdoptedOrphans::AnyLeft()) << "a film's process outlived the batch";
+    }
+}
+
+TEST_F(BatchTest, OneProgressLineForTheBatchOnATerminal)
+{
+    WriteFilm("a.nut", 0);
+    WriteFilm("b.nut", 1);
+    const ToolRun run =
+        RunToolOnTerminal({"render", "a.nut", "b.nut", "--output-dir", "out"}, dir_);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("0/2 films"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1/2 films"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("  b.nut"), std::string::npos) << run.err;
+    // The films' own progress is not drawn over it.
+    EXPECT_EQ(run.err.find(" fps"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "b.png"}));
+}
+
+} // namespace
