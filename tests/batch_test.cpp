@@ -158,10 +158,10 @@ TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
     std::filesystem::rename(dir_ / "clips" / "still0.png", dir_ / "clips" / "still.png");
     WriteFilm("clips/sub/d.nut", 3); // in a folder of the folder: not one of its films
 
-    const ToolRun run = RunRender({"clips", "--output-dir", "out", "--csv", "--verbose"});
+    const ToolRun run = RunRender({"clips", "--output-dir", "out", "--csv", "--html", "--verbose"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(FilesIn("out"),
-              (std::set<std::string>{"a.png", "a.csv", "b.png", "b.csv", "c.png", "c.csv"}));
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "a.csv", "a.html", "b.png", "b.csv",
+                                                     "b.html", "c.png", "c.csv", "c.html"}));
     for (const auto& f : files) {
         const std::string file = std::string("clips/") + f.file;
         if (f.passed == nullptr) {
@@ -360,6 +360,19 @@ TEST_F(BatchTest, OutputsOfOneFilmAreRefusedForSeveral)
          "--colors names one CSV: with --output-dir, --csv writes DIR/NAME.csv beside each "
          "palette" +
              std::string(HELP)},
+        {{"a.nut", "b.nut", "--report", "palette.html"},
+         2,
+         "--report names one page, but 2 films are given: use --output-dir DIR with --html" +
+             std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--report", "palette.html"},
+         2,
+         "--report names one page: with --output-dir, --html writes DIR/NAME.html beside each "
+         "palette" +
+             std::string(HELP)},
+        {{"a.nut", "-o", "palette.png", "--html"},
+         2,
+         "--html goes with --output-dir; with --output, name the page with --report" +
+             std::string(HELP)},
         {{"a.nut", "--output-dir", "out", "-o", "palette.png"},
          2,
          "--output and --output-dir both say where the palette goes: choose one" +
@@ -422,6 +435,7 @@ TEST_F(BatchTest, TwoJobsWriteWhatSingleRendersWrite)
         {"--columns", "7"},
         {"--depth", "16", "--mode", "luminance", "--size", "40x9"},
         {"--columns", "5", "--keyframes", "--start", "3", "--flush-at", "2"},
+        {"--crop", "8x6+2+2", "--linear", "--end", "0:00.25"},
     };
     for (const std::vector<std::string>& options : option_sets) {
         SCOPED_TRACE(Joined(options));

@@ -14,8 +14,8 @@ constexpr const char* OUTPUT_DIR = "--output-dir";
 constexpr const char* JOBS = "--jobs";
 // The options of the batch itself, and the outputs it names for each film:
 // none of them is passed on to a film's render as given.
-constexpr std::string_view NOT_FOR_EACH_FILM[] = {OUTPUT_DIR, "--csv", JOBS, "--output",
-                                                  "--colors"};
+constexpr std::string_view NOT_FOR_EACH_FILM[] = {OUTPUT_DIR, "--csv",    "--html",  JOBS,
+                                                  "--output", "--colors", "--report"};
 
 // "3 films are given".
 std::string SeveralFilms(const BatchOptions& batch)
@@ -36,6 +36,12 @@ std::optional<std::string> BatchMistake(const BatchOptions& batch, const RenderO
                             "beside each palette"
                           : "--colors names one CSV, but " + SeveralFilms(batch) +
                                 ": use --output-dir DIR with --csv";
+    }
+    if (options.report) {
+        return has_folder ? "--report names one page: with --output-dir, --html writes "
+                            "DIR/NAME.html beside each palette"
+                          : "--report names one page, but " + SeveralFilms(batch) +
+                                ": use --output-dir DIR with --html";
     }
     if (!has_folder) {
         return SeveralFilms(batch) + ": name a folder for their palettes with --output-dir DIR";
@@ -79,6 +85,8 @@ void AddBatchOptions(CLI::App& render, BatchOptions& batch)
         ->type_name("DIR");
     render.add_flag("--csv", batch.csv,
                     "With --output-dir: also write each palette as DIR/NAME.csv");
+    render.add_flag("--html", batch.html,
+                    "With --output-dir: also write each palette's page as DIR/NAME.html");
     render
         .add_option_function<std::string>(
             JOBS,
@@ -107,6 +115,9 @@ std::optional<std::string> RenderMistake(const CLI::App& render, const BatchOpti
     }
     if (batch.csv) {
         return "--csv goes with --output-dir; with --output, name the CSV with --colors";
+    }
+    if (batch.html) {
+        return "--html goes with --output-dir; with --output, name the page with --report";
     }
     if (render.get_option(JOBS)->count() > 0) {
         return "--jobs renders several films at once: name them with --output-dir DIR";

@@ -13,6 +13,7 @@ struct BatchOptions {
     std::vector<std::string> footage; // files, sequence patterns and folders, as named
     std::filesystem::path output_dir; // where each film's palette goes, as NAME.png
     bool csv = false;                 // also NAME.csv beside each palette
+    bool html = false;                // also NAME.html, its palette page
     int64_t jobs = 1;                 // films rendered at once
     // Every other option given, as given, for each film's own render: a new
     // option of a single render applies to each film of a batch unchanged.

@@ -23,6 +23,7 @@ struct OutputKind {
 constexpr OutputKind FILM_OUTPUTS[] = {
     {"--output", ".png", "palette", [](const BatchOptions&) { return true; }},
     {"--colors", ".csv", "CSV", [](const BatchOptions& batch) { return batch.csv; }},
+    {"--report", ".html", "page", [](const BatchOptions& batch) { return batch.html; }},
 };
 
 void AddFilm(const std::string& footage, BatchPlan& plan)
