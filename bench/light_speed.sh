@@ -52,7 +52,7 @@ make_hdr() { # FILE TRANSFER [PLACEMENT]: 10-bit HEVC, tagged with the transfer
     [ -s "$1" ] && return
     echo "making $1..."
     ffmpeg -v error -f lavfi -i "$source_picture" -frames:v 300 ${3:+-vf "$3"} \
-        -c:v libx265 -preset ultrafast -x265-params log-level=error -pix_fmt yuv420p10le \
+        -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le \
         -color_primaries bt2020 -color_trc "$2" -colorspace bt2020nc "$1.part.mp4"
     mv "$1.part.mp4" "$1"
 }
