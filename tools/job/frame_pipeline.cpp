@@ -100,6 +100,9 @@ void FramePipeline::Convert()
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
+            if (plan_.at_keyframes()) {
+                shrinker_.Shrink(decoded.frame);
+            }
             host::World world = TakeWorld(decoded.frame.size);
             converter_.Write(decoded.frame, world);
             if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
