@@ -122,6 +122,10 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
                          TwoTone);
     fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, VIDEO_FRAMES,
                          TwoTone);
+    // Wider than the most a keyframe is lent at: made smaller, its average
+    // kept.
+    fixtures::WriteVideo(dir_ / "wide.mkv", {"libx264", 25, 1, 600, 40, 2}, VIDEO_FRAMES,
+                         [](int64_t frame, int, int) { return IndexColor(frame); });
     const struct {
         const char* footage;
         std::vector<std::string> options;
@@ -131,6 +135,7 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
         int tolerance;
     } cases[] = {
         {"reordered.mp4", {}, 9, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
+        {"wide.mkv", {}, 13, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
         {"reordered.mp4", {"--start", "30"}, 7, 30, VIDEO_FRAMES - 30, LOSSY_TOLERANCE},
         {"h264.mkv", {}, 11, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
         // Columns before the first keyframe after --start are lent its first frame.
@@ -173,6 +178,55 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
         }
         if (c.tolerance > 0) {
             EXPECT_GT(moved, 0) << what << ": no column fell between keyframes";
+        }
+    }
+}
+
+// Every frame of intra-only footage is a keyframe: --keyframes lends each
+// column its own frame, at most 256 pixels either way, and the palette is
+// the exact one within a level, whichever way the picture is read (an
+// untagged picture 720 rows tall is read as BT.709, a smaller one as BT.601,
+// MJPEG at full range). Pictures lent cut to a rectangle or in linear light
+// keep their size: a fine black and white checkerboard averages to the grey
+// of half the light only when its pixels are linearized one by one.
+TEST_F(PaletteColumnsTest, KeyframesLentSmallerKeepTheirColours)
+{
+    const auto flat = [](int64_t frame, int, int) { return IndexColor(frame * 7); };
+    const auto checkers = [](int64_t, int x, int y) {
+        return (x + y) % 2 == 0 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    };
+    const struct {
+        const char* footage;
+        fixtures::VideoFormat video;
+        fixtures::Picture paint;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"tall.mkv", {"huffyuv", 25, 1, 64, 720}, flat, {}},
+        {"wide.mkv", {"huffyuv", 25, 1, 700, 40}, flat, {}},
+        {"photo.avi", {"mjpeg", 25, 1, 400, 300}, flat, {}},
+        {"cut.mkv", {"huffyuv", 25, 1, 700, 40}, flat, {"--crop", "600x30+50+4"}},
+        {"checkers.mkv", {"ffv1", 25, 1, 600, 40}, checkers, {"--linear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footage);
+        fixtures::WriteVideo(dir_ / c.footage, c.video, 24, c.paint);
+        for (const char* keyframes : {"exact.csv", "keyframes.csv"}) {
+            std::vector<std::string> args{c.footage, "-o",       "palette.png", "--columns",
+                                          "8",       "--colors", keyframes};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            if (std::string_view(keyframes) == "keyframes.csv") {
+                args.push_back("--keyframes");
+            }
+            const ToolRun run = RunRender(args);
+            ASSERT_EQ(run.exit_code, 0) << run.err;
+        }
+        const std::vector<Rgb> exact = CsvColors(dir_ / "exact.csv");
+        const std::vector<Rgb> lent = CsvColors(dir_ / "keyframes.csv");
+        ASSERT_EQ(exact.size(), 8u);
+        ASSERT_EQ(lent.size(), 8u);
+        for (size_t k = 0; k < exact.size(); ++k) {
+            EXPECT_LE(Distance(lent[k], exact[k]), 1)
+                << "column " << k << ": " << lent[k] << ", exactly " << exact[k];
         }
     }
 }

@@ -10,6 +10,9 @@ namespace tool {
 namespace {
 
 constexpr int64_t PROGRESS_INTERVAL = 256; // packets between progress calls
+// Room made at once for the packets of a stream that says how many it has,
+// believed only up to this many (a damaged file may claim any number).
+constexpr int64_t MAX_RESERVED_PACKETS = int64_t{1} << 22;
 
 struct PacketTime {
     int64_t pts;
@@ -26,6 +29,9 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
         throw std::bad_alloc();
     }
     std::vector<PacketTime> times;
+    if (const int64_t declared = input.streams[stream]->nb_frames; declared > 0) {
+        times.reserve(static_cast<size_t>(std::min(declared, MAX_RESERVED_PACKETS)));
+    }
     bool timestamped = true;
     while (av_read_frame(&input, packet.get()) >= 0) {
         // Packets the container marks to be dropped after decoding (before

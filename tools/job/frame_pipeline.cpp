@@ -25,7 +25,8 @@ FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t s
                              host::Depth depth, std::optional<PictureRect> crop,
                              const LightSettings& light)
     : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(crop, light),
-      decoded_(QueueCapacity(footage.info(), depth)), layers_(QueueCapacity(footage.info(), depth))
+      shrinker_(crop.has_value(), light), decoded_(QueueCapacity(footage.info(), depth)),
+      layers_(QueueCapacity(footage.info(), depth))
 {
     try {
         decoding_ = std::jthread([this](const std::stop_token& stop) { Decode(stop); });
@@ -102,10 +103,15 @@ void FramePipeline::Convert()
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
+            FramePtr full;
+            if (plan_.at_keyframes()) {
+                full = shrinker_.Shrink(decoded.frame);
+            }
             host::World world = TakeWorld(converter_.LayerSize(decoded.frame.size));
             converter_.Write(decoded.frame, world);
             if (first) {
-                first_picture_ = std::move(decoded.frame.picture);
+                // The bars are looked for in the picture as the footage has it.
+                first_picture_ = full ? std::move(full) : std::move(decoded.frame.picture);
                 first = false;
             }
             if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {

@@ -9,6 +9,7 @@
 #include "bounded_queue.h"
 #include "column_plan.h"
 #include "footage.h"
+#include "keyframe_picture.h"
 #include "layer_converter.h"
 
 #include <cstdint>
@@ -68,7 +69,8 @@ class FramePipeline {
     const ColumnPlan plan_;
     const int64_t start_;
     const host::Depth depth_;
-    LayerConverter converter_; // used by the converting thread only
+    LayerConverter converter_;  // used by the converting thread only
+    KeyframeShrinker shrinker_; // the same
     BoundedQueue<OrFailure<Decoded>> decoded_;
     BoundedQueue<OrFailure<Layer>> layers_;
     std::mutex spare_mutex_;
