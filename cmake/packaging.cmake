@@ -1,5 +1,6 @@
 # The release of the Windows module, made by CPack in the build folder:
-#   Chromastrander-<version>-win64.zip        the module, the user guide, the licence
+#   Chromastrander-<version>-win64.zip        the module, the render tool, the user
+#                                             guide, the licences
 #   Chromastrander-<version>-win64-setup.exe  a 64-bit installer of the same files
 # `cmake --workflow --preset package` builds the module, makes both and tries
 # them under Wine (tests/package_tests.cmake).
@@ -24,6 +25,16 @@ install(TARGETS chromastrander_plugin LIBRARY DESTINATION .)
 install(FILES ${PACKAGE_TEXT_DIR}/${PACKAGE_GUIDE} ${PACKAGE_TEXT_DIR}/${PACKAGE_LICENCE}
     DESTINATION .)
 
+# The render tool beside the module it plays, with the licences of the
+# libraries built into it.
+if(TARGET chromastrander_tool)
+    include(${CMAKE_CURRENT_LIST_DIR}/packaging/third_party_notices.cmake)
+    set(PACKAGE_NOTICES "${CHROMASTRANDER_NAME} third-party licences.txt")
+    third_party_notices(${PACKAGE_TEXT_DIR}/${PACKAGE_NOTICES} ${WINDOWS_DEPS_PREFIX})
+    install(TARGETS chromastrander_tool RUNTIME DESTINATION .)
+    install(FILES ${PACKAGE_TEXT_DIR}/${PACKAGE_NOTICES} DESTINATION .)
+endif()
+
 # The values below reach cpack as written here.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR ZIP NSIS)
@@ -35,8 +46,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PACKAGE_TEXT_DIR}/${PACKAGE_LICENCE})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 
 # The installer: our own script (cmake/packaging/NSIS.template.in), since
-# CPack's makes a 32-bit program and offers shortcuts and PATH changes that
-# an effect has no use for. It installs into the application's shared
+# CPack's makes a 32-bit program, offers shortcuts that an effect has no use
+# for, and rewrites PATH through strings that cut a long one short. It installs into the application's shared
 # plug-in folder, in a folder of the maker's, or where the user says.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/packaging)
 set(CPACK_NSIS_PACKAGE_NAME ${CHROMASTRANDER_NAME})

@@ -9,6 +9,10 @@
 #              the folder last chosen
 #   uninstall  the registered uninstaller, silently and in place, takes away
 #              every file it installed and its entry
+#   path       with /ADDTOPATH: the folder on the system's PATH, the render
+#              tool run by its name from a terminal in another folder, and
+#              PATH as it was after uninstalling; a PATH too long for the
+#              installer to rewrite safely is left exactly as it was
 #   default    silently into the default folder, then removed the way the
 #              list of installed programs does it: nothing is left
 # Usage: installer_test.sh STEP INSTALLER VERSION WINDOWS_MODULE_TESTS FILE...
@@ -26,6 +30,8 @@ release_files=("$@")
 
 readonly UNINSTALLER='Uninstall Chromastrander.exe'
 readonly UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Chromastrander'
+readonly ENVIRONMENT_KEY='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+readonly TOOL=chromastrander.exe
 readonly DEFAULT_FOLDER='C:\Program Files\Adobe\Common\Plug-ins\7.0\MediaCore\Valdrimonastudio'
 # Folders of the test's own. /D= takes the rest of the command line as the
 # folder, but Wine quotes an argument with spaces, so these have none.
@@ -73,12 +79,46 @@ entry_exists() {
     wine_run reg query "$UNINSTALL_KEY" >/dev/null 2>&1
 }
 
+# install_into [FOLDER [OPTION...]]
 install_into() {
     if [ $# -eq 0 ]; then
         wine_run "$installer" /S || fail "the installer failed (status $?)"
     else
-        wine_run "$installer" /S "/D=$1" || fail "the installer into $1 failed (status $?)"
+        wine_run "$installer" /S "${@:2}" "/D=$1" || fail "the installer into $1 failed (status $?)"
     fi
+}
+
+uninstall_from() {
+    wine_run "$(unix_path "$1")/$UNINSTALLER" /S "_?=$1" || fail "the uninstaller failed (status $?)"
+}
+
+# The system's PATH as the registry holds it, unexpanded.
+system_path() {
+    wine_run reg query "$ENVIRONMENT_KEY" /v Path | tr -d '\r' |
+        sed -n 's/^ *Path \{4\}REG_[A-Z_]* \{4\}//p'
+}
+
+set_system_path() {
+    wine_run reg add "$ENVIRONMENT_KEY" /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null
+}
+
+expect_system_path() {
+    local actual
+    actual=$(system_path)
+    [ "$actual" = "$1" ] || fail "$2: PATH is '$actual', not '$1'"
+}
+
+# The packaged render tool run by its name from a terminal, in a folder of
+# its own: it must find itself on PATH and its module beside itself.
+expect_tool_on_path() {
+    local work=$TEST_ROOT\\work unix
+    unix=$(unix_path "$work")
+    mkdir -p "$unix"
+    ffmpeg -v error -f lavfi -i testsrc2=size=64x36:rate=25 -frames:v 10 -pix_fmt yuv420p \
+        "$unix/film.mp4" || fail "ffmpeg could not make the footage"
+    wine_run cmd /c "cd /d $work && chromastrander render film.mp4 -o palette.png" >/dev/null ||
+        fail "'chromastrander render film.mp4 -o palette.png' failed in a terminal after installing"
+    [ -s "$unix/palette.png" ] || fail "the render tool run by its name wrote no palette"
 }
 
 # The folder holds the release's files, the build's bytes, and the
@@ -134,8 +174,10 @@ install)
         echo "FAIL: no $installer; make the packages with: cmake --workflow --preset package" >&2
         exit 1
     }
+    original_path=$(system_path)
     install_into "$FIRST"
     expect_installed "$FIRST"
+    expect_system_path "$original_path" "installed without /ADDTOPATH"
     ;;
 renders)
     module="$FIRST\\$(basename "${release_files[0]}")"
@@ -162,11 +204,32 @@ uninstall)
     }
     # Run in place (_?=), the uninstaller waits for its work but cannot
     # delete itself.
-    wine_run "$(unix_path "$folder")/$UNINSTALLER" /S "_?=$folder" ||
-        fail "the uninstaller failed (status $?)"
+    uninstall_from "$folder"
     expect_removed "$folder"
     left=$(names_in "$(unix_path "$folder")" | grep -v -x -F "$UNINSTALLER" || true)
     [ -z "$left" ] || fail "$folder still holds [$(one_line <<<"$left")]"
+    rm -rf "$(unix_path "$TEST_ROOT")"
+    ;;
+path)
+    original_path=$(system_path)
+    trap 'set_system_path "$original_path"' EXIT
+    mkdir -p "$(unix_path "$TEST_ROOT")"
+    install_into "$FIRST" /ADDTOPATH
+    expect_system_path "$original_path;$FIRST" "installed with /ADDTOPATH"
+    if printf '%s\n' "${release_files[@]}" | grep -q "/$TOOL\$"; then
+        expect_tool_on_path
+    fi
+    uninstall_from "$FIRST"
+    expect_system_path "$original_path" "uninstalled"
+
+    # Longer than the installer's strings: read, it would come back empty.
+    long_path="$original_path$(printf ';C:\\Tools\\Folder%04d' $(seq 1 80))"
+    set_system_path "$long_path"
+    install_into "$FIRST" /ADDTOPATH
+    expect_system_path "$long_path" "installed with /ADDTOPATH over a long PATH"
+    uninstall_from "$FIRST"
+    expect_system_path "$long_path" "uninstalled over a long PATH"
+    set_system_path "$original_path"
     rm -rf "$(unix_path "$TEST_ROOT")"
     ;;
 default)

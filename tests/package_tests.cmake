@@ -8,6 +8,10 @@ set(PACKAGED_FILES
     $<TARGET_FILE:chromastrander_plugin>
     ${PACKAGE_TEXT_DIR}/${PACKAGE_GUIDE}
     ${PACKAGE_TEXT_DIR}/${PACKAGE_LICENCE})
+if(TARGET chromastrander_tool)
+    list(APPEND PACKAGED_FILES $<TARGET_FILE:chromastrander_tool>
+        ${PACKAGE_TEXT_DIR}/${PACKAGE_NOTICES})
+endif()
 
 add_test(NAME package_zip_holds_the_release
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.sh ${CMAKE_COMMAND} ${PACKAGE_ZIP} ${PACKAGED_FILES})
@@ -21,7 +25,7 @@ set_tests_properties(package_zip_holds_the_release package_made_again_is_the_sam
 # The installer's steps, each run under Wine in the order given: each one
 # starts from where the one before left the prefix.
 set(previous_step "")
-foreach(step install renders reinstall uninstall default)
+foreach(step install renders reinstall uninstall path default)
     set(test installer_${step})
     add_test(NAME ${test}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/installer_test.sh ${step}
