@@ -1,6 +1,7 @@
 #include "layer_converter.h"
 
 #include "frame_crop.h"
+#include "scaler_colors.h"
 #include "tool_error.h"
 #include "yuv_reading.h"
 
@@ -224,23 +225,16 @@ void LayerConverter::MakeScaler(const Setup& setup)
         throw ToolError(std::string("cannot convert frames of pixel format ") +
                         (name ? name : "unknown") + " to RGB");
     }
-    int* inverse_table = nullptr;
-    int* table = nullptr;
-    int source_range = 0;
-    int target_range = 0;
-    int brightness = 0;
-    int contrast = 0;
-    int saturation = 0;
-    if (!IsYuv(format) ||
-        sws_getColorspaceDetails(scaler_.get(), &inverse_table, &source_range, &table,
-                                 &target_range, &brightness, &contrast, &saturation) < 0) {
+    std::optional<ScalerColors> colors;
+    if (!IsYuv(format) || !(colors = ColorsOf(*scaler_))) {
         return;
     }
     // YUV in the frame's own matrix and range (formats that are full range by
     // nature, yuvj*, stay so); RGB out at full range.
-    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(setup.colorspace),
-                             source_range | setup.full_range, table, 1, brightness, contrast,
-                             saturation);
+    colors->source_matrix = sws_getCoefficients(setup.colorspace);
+    colors->source_full_range |= setup.full_range;
+    colors->target_full_range = 1;
+    SetColors(*scaler_, *colors);
 }
 
 void LayerConverter::MakeTargetFrame(const Setup& setup)

@@ -1,5 +1,6 @@
 #include "picture_area.h"
 
+#include "scaler_colors.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -41,20 +42,12 @@ bool IsYuv(const AVPixFmtDescriptor& descriptor)
 // nature, yuvj*, stay so); black is black in any matrix.
 void ReadRangeAsTagged(SwsContext& scaler, const AVFrame& frame)
 {
-    int* inverse_table = nullptr;
-    int* table = nullptr;
-    int source_range = 0;
-    int target_range = 0;
-    int brightness = 0;
-    int contrast = 0;
-    int saturation = 0;
-    if (frame.color_range != AVCOL_RANGE_JPEG ||
-        sws_getColorspaceDetails(&scaler, &inverse_table, &source_range, &table, &target_range,
-                                 &brightness, &contrast, &saturation) < 0) {
+    std::optional<ScalerColors> colors;
+    if (frame.color_range != AVCOL_RANGE_JPEG || !(colors = ColorsOf(scaler))) {
         return;
     }
-    sws_setColorspaceDetails(&scaler, inverse_table, 1, table, target_range, brightness, contrast,
-                             saturation);
+    colors->source_full_range = 1;
+    SetColors(scaler, *colors);
 }
 
 // `value` rounded up (or down) to a multiple of `step`.
