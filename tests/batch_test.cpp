@@ -292,6 +292,7 @@ TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
     WriteFilm("b.nut", 1);
     WriteFilm("sub/a.mov", 2);
     WriteFilm("shot.nut", 3);
+    WriteFilm("Shot.mov", 2);
     WriteFilm("take_1.nut", 0);
     fixtures::WritePngSequence(dir_ / "shot_%04d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
     fixtures::WritePngSequence(dir_ / "take_%d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
@@ -311,6 +312,10 @@ TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
          "folders, or rename one"},
         {{"shot_%04d.png", "b.nut", "shot.nut", "--output-dir", "out"},
          "shot_%04d.png and shot.nut would both be written as out/shot.png: render them into "
+         "different folders, or rename one"},
+        // One file where case is not told apart (Windows, macOS).
+        {{"shot.nut", "Shot.mov", "--output-dir", "out"},
+         "shot.nut and Shot.mov would both be written as out/Shot.png: render them into "
          "different folders, or rename one"},
         {{"a.nut", "a.nut", "--output-dir", "out"},
          "a.nut and a.nut would both be written as out/a.png: render them into different "

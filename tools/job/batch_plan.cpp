@@ -4,6 +4,8 @@
 #include "output_checks.h"
 #include "output_guard.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <system_error>
 
@@ -60,12 +62,21 @@ void NameOutputs(const BatchOptions& batch, Film& film)
     }
 }
 
+// A film's name as file systems that ignore case compare it (Windows',
+// macOS's): there, Shot.png and shot.png are one file.
+std::string FoldedName(std::string name)
+{
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
 // Two films of one name would write the same outputs.
 void CheckNames(const BatchPlan& plan)
 {
     std::map<std::string, const Film*> named;
     for (const Film& film : plan.films) {
-        const auto [earlier, added] = named.emplace(film.name, &film);
+        const auto [earlier, added] = named.emplace(FoldedName(film.name), &film);
         if (!added) {
             throw BatchRefused(earlier->second->footage + " and " + film.footage +
                                " would both be written as " + film.outputs.front().path.string() +
