@@ -72,6 +72,8 @@ void PutFloat(uint8_t* plane, unsigned x, float value)
 
 // Rows of linear light, as they are.
 struct LinearLight {
+    explicit LinearLight(const PlaneRows& planes) : rows(planes) {}
+
     const PlaneRows& rows;
 
     void Pixel(unsigned x, float& red, float& green, float& blue) const
@@ -86,23 +88,6 @@ struct LinearLight {
         red = _mm_loadu_ps(reinterpret_cast<const float*>(rows[0]) + x);
         green = _mm_loadu_ps(reinterpret_cast<const float*>(rows[1]) + x);
         blue = _mm_loadu_ps(reinterpret_cast<const float*>(rows[2]) + x);
-    }
-#endif
-};
-
-// Rows of HLG's signal, made display light.
-struct HlgLight {
-    const HlgDisplayLight& hlg;
-    const PlaneRows& rows;
-
-    void Pixel(unsigned x, float& red, float& green, float& blue) const
-    {
-        hlg.Pixel(rows, x, red, green, blue);
-    }
-#ifdef __SSE2__
-    void Block(unsigned x, __m128& red, __m128& green, __m128& blue) const
-    {
-        hlg.Block(rows, x, red, green, blue);
     }
 #endif
 };
@@ -157,9 +142,9 @@ template <class Light> void HdrToSdr::ToneMap(const Light& light, unsigned left,
 bool HdrToSdr::Pack(const PlaneRows& rows, unsigned left, unsigned right, uint8_t* target)
 {
     if (hlg_) {
-        ToneMap(HlgLight{*hlg_, rows}, left, right);
+        ToneMap(HlgDisplayLight::Reader(*hlg_, rows), left, right);
     } else {
-        ToneMap(LinearLight{rows}, left, right);
+        ToneMap(LinearLight(rows), left, right);
     }
     zimg_image_buffer_const source{};
     source.version = ZIMG_API_VERSION;

@@ -15,28 +15,11 @@ namespace tool {
 namespace {
 
 constexpr int PLANES = 3;
-constexpr unsigned CODES = 1U << 16;
+constexpr unsigned SIGNAL_BITS = 16;
+constexpr unsigned CODES = 1U << SIGNAL_BITS;
 constexpr double SYSTEM_GAMMA = 1.2; // HLG's on its nominal 1000 cd/m² display
 // Display light of HLG's nominal peak, in HDR reference white.
 constexpr double DISPLAY_PEAK = HDR_PEAK / HDR_REFERENCE_WHITE;
-
-// The gain table: luminance from 2^LOWEST_OCTAVE up to 2^HIGHEST_OCTAVE
-// (HLG's overshoot reaches 1.7), in STEPS_PER_OCTAVE steps an octave, each
-// found from the top bits of the luminance as a float: its exponent and
-// the top of its mantissa. Darker light has the gain of the lowest step.
-constexpr int LOWEST_OCTAVE = -32;
-constexpr int HIGHEST_OCTAVE = 2;
-constexpr int STEP_BITS = 8;
-constexpr int STEPS_PER_OCTAVE = 1 << STEP_BITS;
-constexpr int MANTISSA_BITS = std::numeric_limits<float>::digits - 1;
-constexpr int STEP_SHIFT = MANTISSA_BITS - STEP_BITS;
-constexpr int FLOAT_EXPONENT_BIAS = std::numeric_limits<float>::max_exponent - 1;
-constexpr int LOWEST_STEP = (FLOAT_EXPONENT_BIAS + LOWEST_OCTAVE) << STEP_BITS;
-constexpr int GAIN_STEPS = (HIGHEST_OCTAVE - LOWEST_OCTAVE) * STEPS_PER_OCTAVE;
-constexpr float LOWEST_LUMINANCE =
-    std::bit_cast<float>(static_cast<uint32_t>(LOWEST_STEP) << STEP_SHIFT);
-constexpr float HIGHEST_LUMINANCE = // the last float of the last step
-    std::bit_cast<float>((static_cast<uint32_t>(LOWEST_STEP + GAIN_STEPS) << STEP_SHIFT) - 1);
 
 zimg_image_format RowFormat(unsigned width, zimg_color_primaries_e primaries)
 {
@@ -118,21 +101,6 @@ std::vector<float> SceneLightOfCodes()
     return scene;
 }
 
-// The gain of each step of luminance, at the middle of the step, times
-// the scaling of the display's peak to reference white's 1.0.
-std::vector<float> OotfGains()
-{
-    std::vector<float> gains(GAIN_STEPS);
-    for (int step = 0; step < GAIN_STEPS; ++step) {
-        const auto bits =
-            static_cast<uint32_t>(((LOWEST_STEP + step) << STEP_SHIFT) | (1 << (STEP_SHIFT - 1)));
-        const double luminance = std::bit_cast<float>(bits);
-        gains[static_cast<size_t>(step)] =
-            static_cast<float>(DISPLAY_PEAK * std::pow(luminance, SYSTEM_GAMMA - 1.0));
-    }
-    return gains;
-}
-
 // zimg's matrix from the linear light of `primaries` to BT.709's: the
 // three primaries converted, each a column.
 std::array<std::array<float, 3>, 3> MatrixToBt709(zimg_color_primaries_e primaries)
@@ -154,10 +122,23 @@ std::array<std::array<float, 3>, 3> MatrixToBt709(zimg_color_primaries_e primari
 
 } // namespace
 
+// The gain of each step of luminance, at the middle of the step, times
+// the scaling of the display's peak to reference white's 1.0.
+std::vector<float> HlgDisplayLight::OotfGains()
+{
+    std::vector<float> gains(GAIN_STEPS);
+    for (uint32_t step = 0; step < GAIN_STEPS; ++step) {
+        const uint32_t middle = ((LOWEST_STEP + step) << STEP_SHIFT) | (1U << (STEP_SHIFT - 1));
+        const double luminance = std::bit_cast<float>(middle);
+        gains[step] = static_cast<float>(DISPLAY_PEAK * std::pow(luminance, SYSTEM_GAMMA - 1.0));
+    }
+    return gains;
+}
+
 void SetHlgSignalRows(zimg_image_format& format)
 {
     format.pixel_type = ZIMG_PIXEL_WORD;
-    format.depth = 16;
+    format.depth = SIGNAL_BITS;
     format.pixel_range = ZIMG_RANGE_LIMITED;
 }
 
@@ -166,68 +147,16 @@ HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)
 {
 }
 
-float HlgDisplayLight::GainOf(float luminance) const
+HlgDisplayLight::Reader::Reader(const HlgDisplayLight& light, const PlaneRows& signal)
+    : scene_(light.scene_.data()), gain_(light.gain_.data()), to_bt709_(light.to_bt709_),
+      signal_(signal)
 {
-    const float within = std::clamp(luminance, LOWEST_LUMINANCE, HIGHEST_LUMINANCE);
-    const auto step = static_cast<int>(std::bit_cast<uint32_t>(within) >> STEP_SHIFT);
-    return gain_[static_cast<size_t>(step - LOWEST_STEP)];
-}
-
-void HlgDisplayLight::Pixel(const PlaneRows& signal, unsigned x, float& red, float& green,
-                            float& blue) const
-{
-    const float r = SceneAt(signal[0], x);
-    const float g = SceneAt(signal[1], x);
-    const float b = SceneAt(signal[2], x);
-    const auto& m = to_bt709_;
-    red = m[0][0] * r + m[0][1] * g + m[0][2] * b;
-    green = m[1][0] * r + m[1][1] * g + m[1][2] * b;
-    blue = m[2][0] * r + m[2][1] * g + m[2][2] * b;
-    const float gain =
-        GainOf(BT709_RED_WEIGHT * red + BT709_GREEN_WEIGHT * green + BT709_BLUE_WEIGHT * blue);
-    red *= gain;
-    green *= gain;
-    blue *= gain;
-}
-
 #ifdef __SSE2__
-
-void HlgDisplayLight::Block(const PlaneRows& signal, unsigned x, __m128& red, __m128& green,
-                            __m128& blue) const
-{
-    const auto scene = [&](size_t plane) {
-        return _mm_setr_ps(SceneAt(signal[plane], x), SceneAt(signal[plane], x + 1),
-                           SceneAt(signal[plane], x + 2), SceneAt(signal[plane], x + 3));
-    };
-    const __m128 r = scene(0);
-    const __m128 g = scene(1);
-    const __m128 b = scene(2);
-    const auto row = [&](const std::array<float, 3>& m) {
-        return _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[0]), r), _mm_mul_ps(_mm_set1_ps(m[1]), g)),
-            _mm_mul_ps(_mm_set1_ps(m[2]), b));
-    };
-    red = row(to_bt709_[0]);
-    green = row(to_bt709_[1]);
-    blue = row(to_bt709_[2]);
-    const __m128 luminance =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(BT709_RED_WEIGHT), red),
-                              _mm_mul_ps(_mm_set1_ps(BT709_GREEN_WEIGHT), green)),
-                   _mm_mul_ps(_mm_set1_ps(BT709_BLUE_WEIGHT), blue));
-    const __m128 within = _mm_min_ps(_mm_max_ps(luminance, _mm_set1_ps(LOWEST_LUMINANCE)),
-                                     _mm_set1_ps(HIGHEST_LUMINANCE));
-    const __m128i steps = _mm_sub_epi32(_mm_srli_epi32(_mm_castps_si128(within), STEP_SHIFT),
-                                        _mm_set1_epi32(LOWEST_STEP));
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), steps);
-    const __m128 gain =
-        _mm_setr_ps(gain_[static_cast<size_t>(at[0])], gain_[static_cast<size_t>(at[1])],
-                    gain_[static_cast<size_t>(at[2])], gain_[static_cast<size_t>(at[3])]);
-    red = _mm_mul_ps(red, gain);
-    green = _mm_mul_ps(green, gain);
-    blue = _mm_mul_ps(blue, gain);
-}
-
+    to_red_ = WeightsOf(to_bt709_[0]);
+    to_green_ = WeightsOf(to_bt709_[1]);
+    to_blue_ = WeightsOf(to_bt709_[2]);
+    weights_ = WeightsOf({BT709_RED_WEIGHT, BT709_GREEN_WEIGHT, BT709_BLUE_WEIGHT});
 #endif
+}
 
 } // namespace tool
