@@ -182,6 +182,7 @@ TEST_F(LightTest, HdrFootageComesBackAsItsSdrColours)
         {"sky blue", AtReferenceWhite({70, 130, 210}), {70, 130, 210}, 3},
         {"skin", AtReferenceWhite({225, 172, 140}), {225, 172, 140}, 3},
         {"dark brown", AtReferenceWhite({40, 28, 18}), {40, 28, 18}, 3},
+        {"near black", AtReferenceWhite({10, 8, 6}), {10, 8, 6}, 3},
         {"1000 cd/m² white", Grey(1000), {255, 255, 255}, 0},
         {"4000 cd/m² white", Grey(4000), {255, 255, 255}, 0},
     };
@@ -252,21 +253,44 @@ TEST_F(LightTest, WideGamutColoursComeInsideBt709WithTheirLuminance)
     for (const auto& frame : frames) {
         lights.push_back(frame.light);
     }
-    WriteHdrClip(dir_ / "wide.mkv", TRANSFERS[0], lights);
-    const std::vector<Rgb> colors = Palette({"wide.mkv", "--depth", "16"});
-    ASSERT_EQ(colors.size(), std::size(frames));
-    for (size_t i = 0; i < std::size(frames); ++i) {
-        SCOPED_TRACE(frames[i].what);
-        const std::array<double, 3> linear{Decoded(colors[i].red, HOST_WHITE),
-                                           Decoded(colors[i].green, HOST_WHITE),
-                                           Decoded(colors[i].blue, HOST_WHITE)};
-        const double expected = Dot(BT2020_WEIGHTS, frames[i].light) / REFERENCE_WHITE;
-        EXPECT_NEAR(Dot(BT709_WEIGHTS, linear), expected, 0.02 * expected) << colors[i];
-        const std::array<int, 3> drawn{colors[i].red, colors[i].green, colors[i].blue};
-        EXPECT_EQ(static_cast<size_t>(std::ranges::max_element(drawn) - drawn.begin()),
-                  frames[i].brightest);
-        EXPECT_EQ(static_cast<size_t>(std::ranges::min_element(drawn) - drawn.begin()),
-                  frames[i].darkest);
+    for (const Transfer& transfer : TRANSFERS) {
+        const std::string clip = std::string("wide_") + transfer.name + ".mkv";
+        WriteHdrClip(dir_ / clip, transfer, lights);
+        const std::vector<Rgb> colors = Palette({clip, "--depth", "16"});
+        ASSERT_EQ(colors.size(), std::size(frames)) << transfer.name;
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            SCOPED_TRACE(std::string(transfer.name) + " " + frames[i].what);
+            const std::array<double, 3> linear{Decoded(colors[i].red, HOST_WHITE),
+                                               Decoded(colors[i].green, HOST_WHITE),
+                                               Decoded(colors[i].blue, HOST_WHITE)};
+            const double expected = Dot(BT2020_WEIGHTS, frames[i].light) / REFERENCE_WHITE;
+            EXPECT_NEAR(Dot(BT709_WEIGHTS, linear), expected, 0.02 * expected) << colors[i];
+            const std::array<int, 3> drawn{colors[i].red, colors[i].green, colors[i].blue};
+            EXPECT_EQ(static_cast<size_t>(std::ranges::max_element(drawn) - drawn.begin()),
+                      frames[i].brightest);
+            EXPECT_EQ(static_cast<size_t>(std::ranges::min_element(drawn) - drawn.begin()),
+                      frames[i].darkest);
+        }
+    }
+}
+
+// HLG's signal may overshoot its 1.0 (studio-range codes up to 1019): light
+// past the display's peak, which is white.
+TEST_F(LightTest, HlgOvershootIsWhite)
+{
+    fixtures::WriteYuvVideo(dir_ / "overshoot.mkv",
+                            {"yuv420p10le", WIDTH, HEIGHT, BT2020, false, HLG, BT2020}, 1,
+                            [](int64_t, int, int) {
+                                return Yuv{1019, 512, 512};
+                            });
+    const struct {
+        const char* depth;
+        int white;
+    } cases[] = {{"8", 255}, {"16", 32768}};
+    for (const auto& c : cases) {
+        const std::vector<Rgb> colors = Palette({"overshoot.mkv", "--depth", c.depth});
+        ASSERT_EQ(colors.size(), 1u) << c.depth;
+        EXPECT_EQ(colors[0], (Rgb{c.white, c.white, c.white})) << c.depth;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace tool {
 
@@ -69,10 +70,32 @@ void PutFloat(uint8_t* plane, unsigned x, float value)
     std::memcpy(plane + x * sizeof(float), &value, sizeof value);
 }
 
+// Rows of linear light, as they are.
+struct LinearLight {
+    explicit LinearLight(const PlaneRows& planes) : rows(planes) {}
+
+    const PlaneRows& rows;
+
+    void Pixel(unsigned x, float& red, float& green, float& blue) const
+    {
+        red = FloatAt(rows[0], x);
+        green = FloatAt(rows[1], x);
+        blue = FloatAt(rows[2], x);
+    }
+#ifdef __SSE2__
+    void Block(unsigned x, __m128& red, __m128& green, __m128& blue) const
+    {
+        red = _mm_loadu_ps(reinterpret_cast<const float*>(rows[0]) + x);
+        green = _mm_loadu_ps(reinterpret_cast<const float*>(rows[1]) + x);
+        blue = _mm_loadu_ps(reinterpret_cast<const float*>(rows[2]) + x);
+    }
+#endif
+};
+
 } // namespace
 
-HdrToSdr::HdrToSdr(unsigned width, host::Depth depth)
-    : depth_(depth), curve_(KNEE, PEAK), graph_(BuildGraph(width, depth)),
+HdrToSdr::HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLight> hlg)
+    : depth_(depth), hlg_(std::move(hlg)), curve_(KNEE, PEAK), graph_(BuildGraph(width, depth)),
       scratch_(ScratchFor(*graph_)), stride_(AlignedStride(width * sizeof(float))),
       mapped_(AllocateAligned(stride_ * PLANES)), encoded_(AllocateAligned(stride_ * PLANES))
 {
@@ -80,20 +103,18 @@ HdrToSdr::HdrToSdr(unsigned width, host::Depth depth)
     std::memset(mapped_.get(), 0, stride_ * PLANES);
 }
 
-void HdrToSdr::ToneMap(const PlaneRows& linear, unsigned left, unsigned right)
+template <class Light> void HdrToSdr::ToneMap(const Light& light, unsigned left, unsigned right)
 {
     const std::array<uint8_t*, PLANES> mapped{mapped_.get(), mapped_.get() + stride_,
                                               mapped_.get() + 2 * stride_};
     unsigned x = left;
 #ifdef __SSE2__
     const __m128 knee = _mm_set1_ps(curve_.knee());
-    const auto load = [&linear](size_t plane, unsigned at) {
-        return _mm_loadu_ps(reinterpret_cast<const float*>(linear[plane]) + at);
-    };
     for (; x + FOUR <= right; x += FOUR) {
-        __m128 red = load(0, x);
-        __m128 green = load(1, x);
-        __m128 blue = load(2, x);
+        __m128 red;
+        __m128 green;
+        __m128 blue;
+        light.Block(x, red, green, blue);
         IntoBt709(red, green, blue);
         const __m128 most = _mm_max_ps(_mm_max_ps(red, green), blue);
         if (_mm_movemask_ps(_mm_cmpgt_ps(most, knee)) != 0) {
@@ -107,9 +128,10 @@ void HdrToSdr::ToneMap(const PlaneRows& linear, unsigned left, unsigned right)
     }
 #endif
     for (; x < right; ++x) {
-        float red = FloatAt(linear[0], x);
-        float green = FloatAt(linear[1], x);
-        float blue = FloatAt(linear[2], x);
+        float red = 0.0f;
+        float green = 0.0f;
+        float blue = 0.0f;
+        light.Pixel(x, red, green, blue);
         IntoBt709(red, green, blue);
         PutFloat(mapped[0], x, curve_(red));
         PutFloat(mapped[1], x, curve_(green));
@@ -117,30 +139,34 @@ void HdrToSdr::ToneMap(const PlaneRows& linear, unsigned left, unsigned right)
     }
 }
 
-bool HdrToSdr::Pack(const PlaneRows& linear, unsigned left, unsigned right, uint8_t* target)
+bool HdrToSdr::Pack(const PlaneRows& rows, unsigned left, unsigned right, uint8_t* target)
 {
-    ToneMap(linear, left, right);
+    if (hlg_) {
+        ToneMap(HlgDisplayLight::Reader(*hlg_, rows), left, right);
+    } else {
+        ToneMap(LinearLight(rows), left, right);
+    }
     zimg_image_buffer_const source{};
     source.version = ZIMG_API_VERSION;
     zimg_image_buffer encoded{};
     encoded.version = ZIMG_API_VERSION;
-    PlaneRows rows{};
+    PlaneRows sdr{};
     for (int i = 0; i < PLANES; ++i) {
         const size_t offset = static_cast<size_t>(i) * stride_;
         source.plane[i] = {mapped_.get() + offset, static_cast<ptrdiff_t>(stride_),
                            ZIMG_BUFFER_MAX};
         encoded.plane[i] = {encoded_.get() + offset, static_cast<ptrdiff_t>(stride_),
                             ZIMG_BUFFER_MAX};
-        rows[static_cast<size_t>(i)] = encoded_.get() + offset;
+        sdr[static_cast<size_t>(i)] = encoded_.get() + offset;
     }
     if (zimg_filter_graph_process(graph_.get(), &source, &encoded, scratch_.get(), nullptr, nullptr,
                                   nullptr, nullptr) != ZIMG_ERROR_SUCCESS) {
         return false;
     }
     if (depth_ == host::Depth::Eight) {
-        PackEight(rows, left, right, target);
+        PackEight(sdr, left, right, target);
     } else {
-        PackFloat(rows, left, right, target);
+        PackFloat(sdr, left, right, target);
     }
     return true;
 }

@@ -2,32 +2,39 @@
 // colours outside BT.709 brought inside (IntoBt709), highlights above HDR
 // reference white rolled off to white by the Möbius curve, and BT.709's
 // transfer applied by zimg, as BT.1886 displays decode it, so that an SDR
-// colour placed at HDR reference white comes back as itself.
+// colour placed at HDR reference white comes back as itself. HLG footage
+// comes as its signal, and is made display light in the same pass
+// (HlgDisplayLight).
 #pragma once
 
+#include "hlg_display_light.h"
 #include "layer_packing.h"
 #include "tone_curve.h"
 #include "world.h"
 #include "zimg_support.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tool {
 
 class HdrToSdr {
   public:
-    // Rows `width` pixels wide, into a layer of `depth`.
-    HdrToSdr(unsigned width, host::Depth depth);
+    // Rows `width` pixels wide, into a layer of `depth`; of HLG's signal
+    // (SetHlgSignalRows) when `hlg` is given, else of linear light.
+    HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLight> hlg = {});
 
-    // Pixels left to right - 1 of one row of linear BT.709 red, green and
-    // blue float planes, 1.0 being HDR reference white, into the layer's
-    // pixels at `target`. False, with zimg's error set, if zimg failed.
-    bool Pack(const PlaneRows& linear, unsigned left, unsigned right, uint8_t* target);
+    // Pixels left to right - 1 of one row of red, green and blue planes into
+    // the layer's pixels at `target`: linear BT.709 floats, 1.0 being HDR
+    // reference white, or HLG's signal. False, with zimg's error set, if
+    // zimg failed.
+    bool Pack(const PlaneRows& rows, unsigned left, unsigned right, uint8_t* target);
 
   private:
-    void ToneMap(const PlaneRows& linear, unsigned left, unsigned right);
+    template <class Light> void ToneMap(const Light& light, unsigned left, unsigned right);
 
     const host::Depth depth_;
+    const std::optional<HlgDisplayLight> hlg_;
     const MobiusCurve curve_;
     ZimgGraphPtr graph_; // one row of linear light to BT.709
     AlignedBuffer scratch_;

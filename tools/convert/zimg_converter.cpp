@@ -102,24 +102,29 @@ int PrimariesOf(const AVFrame& frame)
                : frame.color_primaries;
 }
 
-// HDR footage to be tone-mapped goes to linear light in BT.709's primaries,
-// in floats where 1.0 is HDR reference white, for HdrToSdr.
-void ToLinearLight(HdrTransfer hdr, int primaries, zimg_image_format& source,
-                   zimg_image_format& target, zimg_graph_builder_params& params)
+// HDR footage to be tone-mapped goes to HdrToSdr: PQ in linear light in
+// BT.709's primaries, in floats where 1.0 is HDR reference white; HLG as
+// its signal, which HlgDisplayLight makes display light.
+void ToHdrRows(HdrTransfer hdr, int primaries, zimg_image_format& source, zimg_image_format& target,
+               zimg_graph_builder_params& params)
 {
-    source.transfer_characteristics =
-        hdr == HdrTransfer::Pq ? ZIMG_TRANSFER_ST2084 : ZIMG_TRANSFER_ARIB_B67;
     source.color_primaries = static_cast<zimg_color_primaries_e>(primaries);
+    target.color_primaries = source.color_primaries;
+    if (hdr == HdrTransfer::Hlg) {
+        // zimg applies HLG's system gamma to each pixel's luminance only
+        // when evaluated exactly, at many times the cost of the rest.
+        source.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
+        target.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
+        SetHlgSignalRows(target);
+        return;
+    }
+    source.transfer_characteristics = ZIMG_TRANSFER_ST2084;
     target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
     target.color_primaries = ZIMG_PRIMARIES_BT709;
     target.pixel_type = ZIMG_PIXEL_FLOAT;
     target.depth = 32;
     params.nominal_peak_luminance = HDR_REFERENCE_WHITE;
-    // zimg evaluates PQ from a table to within a small fraction of an 8-bit
-    // level. HLG's system gamma acts on each pixel's luminance only when
-    // evaluated exactly; the table applies it to each channel, which shifts
-    // saturated colours by many levels.
-    params.allow_approximate_gamma = hdr == HdrTransfer::Pq ? 1 : 0;
+    params.allow_approximate_gamma = 1; // a table, within a small fraction of an 8-bit level
 }
 
 // With --linear, SDR footage is decoded with the sRGB curve, as the
@@ -254,7 +259,7 @@ void ZimgConverter::Build(const Setup& setup)
     params.cpu_type = ZIMG_CPU_AUTO_64B;
     to_sdr_.reset();
     if (setup.hdr != HdrTransfer::None) {
-        ToLinearLight(setup.hdr, setup.primaries, source, target, params);
+        ToHdrRows(setup.hdr, setup.primaries, source, target, params);
     } else if (setup.linear) {
         Linearized(source, target, params);
     }
@@ -269,7 +274,9 @@ void ZimgConverter::Build(const Setup& setup)
         throw ToolError("cannot convert frames to RGB: " + ZimgFailure());
     }
     row_mask_ = zimg_select_buffer_mask(rows);
-    const size_t sample_bytes = target.pixel_type == ZIMG_PIXEL_FLOAT ? sizeof(float) : 1;
+    const size_t sample_bytes = target.pixel_type == ZIMG_PIXEL_FLOAT  ? sizeof(float)
+                                : target.pixel_type == ZIMG_PIXEL_WORD ? sizeof(uint16_t)
+                                                                       : 1;
     plane_stride_ =
         static_cast<ptrdiff_t>(AlignedStride(static_cast<size_t>(setup.width) * sample_bytes));
     const size_t ring_rows =
@@ -277,7 +284,10 @@ void ZimgConverter::Build(const Setup& setup)
     plane_bytes_ = static_cast<size_t>(plane_stride_) * ring_rows;
     scratch_ = ScratchFor(*graph_);
     rows_ = AllocateAligned(plane_bytes_ * PLANES);
-    if (setup.hdr != HdrTransfer::None) {
+    if (setup.hdr == HdrTransfer::Hlg) {
+        to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth,
+                        HlgDisplayLight(target.color_primaries));
+    } else if (setup.hdr != HdrTransfer::None) {
         to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth);
     }
 }

@@ -2,9 +2,10 @@
 // interpolated bilinearly, values rounded to nearest (no dithering), in
 // single-precision floating point throughout. It does what libswscale's
 // accurate mode does, at a fraction of the cost and closer to the exact
-// values. HDR footage to be tone-mapped is converted to linear light in
-// BT.709's primaries instead, which HdrToSdr makes SDR pixels of; with
-// --linear, SDR footage is decoded with the sRGB curve on the way.
+// values. HDR footage to be tone-mapped is converted for HdrToSdr, which
+// makes SDR pixels of it: PQ to linear light in BT.709's primaries, HLG to
+// RGB still in its signal; with --linear, SDR footage is decoded with the
+// sRGB curve on the way.
 #pragma once
 
 #include "ffmpeg_handles.h"
