@@ -21,25 +21,9 @@ constexpr unsigned FOUR = 4; // pixels a block
 constexpr float KNEE = 0.95f;
 constexpr float PEAK = static_cast<float>(HDR_PEAK / HDR_REFERENCE_WHITE);
 
-zimg_image_format RowFormat(unsigned width)
-{
-    zimg_image_format format;
-    zimg_image_format_default(&format, ZIMG_API_VERSION);
-    format.width = width;
-    format.height = 1;
-    format.pixel_type = ZIMG_PIXEL_FLOAT;
-    format.depth = 32;
-    format.color_family = ZIMG_COLOR_RGB;
-    format.matrix_coefficients = ZIMG_MATRIX_RGB;
-    format.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
-    format.color_primaries = ZIMG_PRIMARIES_BT709;
-    format.pixel_range = ZIMG_RANGE_FULL;
-    return format;
-}
-
 ZimgGraphPtr BuildGraph(unsigned width, host::Depth depth)
 {
-    const zimg_image_format source = RowFormat(width);
+    const zimg_image_format source = FloatRgbRow(width);
     zimg_image_format target = source;
     target.transfer_characteristics = ZIMG_TRANSFER_BT709; // decoded by BT.1886's gamma 2.4
     if (depth == host::Depth::Eight) {

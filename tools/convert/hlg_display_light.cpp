@@ -21,22 +21,6 @@ constexpr double SYSTEM_GAMMA = 1.2; // HLG's on its nominal 1000 cd/m² display
 // Display light of HLG's nominal peak, in HDR reference white.
 constexpr double DISPLAY_PEAK = HDR_PEAK / HDR_REFERENCE_WHITE;
 
-zimg_image_format RowFormat(unsigned width, zimg_color_primaries_e primaries)
-{
-    zimg_image_format format;
-    zimg_image_format_default(&format, ZIMG_API_VERSION);
-    format.width = width;
-    format.height = 1;
-    format.pixel_type = ZIMG_PIXEL_FLOAT;
-    format.depth = 32;
-    format.color_family = ZIMG_COLOR_RGB;
-    format.matrix_coefficients = ZIMG_MATRIX_RGB;
-    format.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
-    format.color_primaries = primaries;
-    format.pixel_range = ZIMG_RANGE_FULL;
-    return format;
-}
-
 // One row through a zimg graph, exactly evaluated: each plane of `source`
 // holds `source_bytes` a row, each of the result floats.
 std::vector<std::vector<float>> ConvertRow(const zimg_image_format& source,
@@ -84,10 +68,10 @@ std::vector<std::vector<float>> ConvertRow(const zimg_image_format& source,
 // power 1/1.2.
 std::vector<float> SceneLightOfCodes()
 {
-    zimg_image_format source = RowFormat(CODES, ZIMG_PRIMARIES_BT2020);
+    zimg_image_format source = FloatRgbRow(CODES, ZIMG_PRIMARIES_BT2020);
     source.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
     SetHlgSignalRows(source);
-    const zimg_image_format target = RowFormat(CODES, ZIMG_PRIMARIES_BT2020);
+    const zimg_image_format target = FloatRgbRow(CODES, ZIMG_PRIMARIES_BT2020);
     std::vector<uint16_t> codes(CODES);
     for (unsigned code = 0; code < CODES; ++code) {
         codes[code] = static_cast<uint16_t>(code);
@@ -109,7 +93,7 @@ std::array<std::array<float, 3>, 3> MatrixToBt709(zimg_color_primaries_e primari
     constexpr float GREEN[PLANES] = {0.0f, 1.0f, 0.0f};
     constexpr float BLUE[PLANES] = {0.0f, 0.0f, 1.0f};
     const std::vector<std::vector<float>> columns =
-        ConvertRow(RowFormat(PLANES, primaries), RowFormat(PLANES, ZIMG_PRIMARIES_BT709),
+        ConvertRow(FloatRgbRow(PLANES, primaries), FloatRgbRow(PLANES, ZIMG_PRIMARIES_BT709),
                    {RED, GREEN, BLUE}, sizeof RED);
     std::array<std::array<float, 3>, 3> matrix{};
     for (size_t row = 0; row < PLANES; ++row) {

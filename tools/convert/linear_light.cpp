@@ -20,17 +20,8 @@ constexpr float WHITE16 = PF_MAX_CHAN16;
 std::vector<float> Evaluate(zimg_transfer_characteristics_e from,
                             zimg_transfer_characteristics_e to)
 {
-    zimg_image_format source;
-    zimg_image_format_default(&source, ZIMG_API_VERSION);
-    source.width = static_cast<unsigned>(VALUES);
-    source.height = 1;
-    source.pixel_type = ZIMG_PIXEL_FLOAT;
-    source.depth = 32;
-    source.color_family = ZIMG_COLOR_RGB;
-    source.matrix_coefficients = ZIMG_MATRIX_RGB;
+    zimg_image_format source = FloatRgbRow(static_cast<unsigned>(VALUES));
     source.transfer_characteristics = from;
-    source.color_primaries = ZIMG_PRIMARIES_BT709;
-    source.pixel_range = ZIMG_RANGE_FULL;
     zimg_image_format target = source;
     target.transfer_characteristics = to;
     zimg_graph_builder_params params;

@@ -44,4 +44,20 @@ std::string ZimgFailure()
     return text;
 }
 
+zimg_image_format FloatRgbRow(unsigned width, zimg_color_primaries_e primaries)
+{
+    zimg_image_format format;
+    zimg_image_format_default(&format, ZIMG_API_VERSION);
+    format.width = width;
+    format.height = 1;
+    format.pixel_type = ZIMG_PIXEL_FLOAT;
+    format.depth = 32;
+    format.color_family = ZIMG_COLOR_RGB;
+    format.matrix_coefficients = ZIMG_MATRIX_RGB;
+    format.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
+    format.color_primaries = primaries;
+    format.pixel_range = ZIMG_RANGE_FULL;
+    return format;
+}
+
 } // namespace tool

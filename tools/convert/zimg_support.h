@@ -34,4 +34,10 @@ AlignedBuffer ScratchFor(const zimg_filter_graph& graph);
 
 std::string ZimgFailure();
 
+// One row `width` pixels wide of full-range RGB float planes in linear
+// light with `primaries`: the form in which the tool's own passes hand rows
+// to zimg and take them back.
+zimg_image_format FloatRgbRow(unsigned width,
+                              zimg_color_primaries_e primaries = ZIMG_PRIMARIES_BT709);
+
 } // namespace tool
