@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +17,31 @@ extern char** environ;
 
 namespace {
 
+// The words that start the program: the built tool, or what
+// CHROMASTRANDER_TOOL_COMMAND says, split at spaces.
+const std::vector<std::string>& ToolCommand()
+{
+    static const std::vector<std::string> command = [] {
+        const char* given = std::getenv("CHROMASTRANDER_TOOL_COMMAND");
+        if (given == nullptr || *given == '\0') {
+            return std::vector<std::string>{CHROMASTRANDER_TOOL};
+        }
+        std::vector<std::string> words;
+        std::istringstream text(given);
+        for (std::string word; text >> word;) {
+            words.push_back(word);
+        }
+        return words;
+    }();
+    return command;
+}
+
 std::vector<char*> Argv(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(CHROMASTRANDER_TOOL));
+    for (const std::string& word : ToolCommand()) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -39,6 +62,11 @@ void Finish(pid_t pid, ToolRun& run)
 }
 
 } // namespace
+
+bool ToolUnderWine()
+{
+    return ToolCommand().front() != CHROMASTRANDER_TOOL;
+}
 
 StartedTool::StartedTool(const std::vector<std::string>& args,
                          const std::filesystem::path& directory, Group group)
