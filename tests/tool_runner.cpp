@@ -49,6 +49,24 @@ std::vector<char*> Argv(const std::vector<std::string>& args)
     return argv;
 }
 
+// What a Windows program writes, in the form the tests expect of the Linux
+// tool: its text-mode line ends ("\r\n") as "\n", and the separators of the
+// paths it names as "/".
+std::string AsLinuxText(std::string text)
+{
+    if (!ToolUnderWine()) {
+        return text;
+    }
+    std::string lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        lines += text[i] == '\\' ? '/' : text[i];
+    }
+    return lines;
+}
+
 void Finish(pid_t pid, ToolRun& run)
 {
     int status = 0;
@@ -121,8 +139,8 @@ ToolRun StartedTool::Wait()
     ToolRun run;
     Finish(pid_, run);
     pid_ = -1;
-    run.out = Slurp(out_);
-    run.err = Slurp(err_);
+    run.out = AsLinuxText(Slurp(out_));
+    run.err = AsLinuxText(Slurp(err_));
     std::filesystem::remove(out_);
     std::filesystem::remove(err_);
     return run;
@@ -161,6 +179,7 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args,
         }
     }
     close(terminal);
+    run.err = AsLinuxText(run.err);
     Finish(pid, run);
     return run;
 }

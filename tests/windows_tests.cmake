@@ -87,5 +87,17 @@ set_tests_properties(wine_tool_palettes_as_on_linux wine_tool_tests PROPERTIES
     TIMEOUT 1800)
 set_tests_properties(wine_tool_palettes_as_on_linux PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT}")
+# The stand-in modules that fail on purpose, built for Windows for those
+# tests (but the one that kills its process, as only a Linux signal does).
+foreach(fault RENDER_ERROR UNRELEASED EIGHT_BIT_ONLY TELLS_DURATION SLOW)
+    string(TOLOWER "misbehaving_${fault}" module)
+    add_library(${module} MODULE misbehaving_plugin.cpp)
+    target_include_directories(${module} PRIVATE ${PROJECT_SOURCE_DIR}/shell)
+    target_compile_definitions(${module} PRIVATE FAULT_${fault})
+    target_link_options(${module} PRIVATE -static)
+    set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY
+        ${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules)
+    add_dependencies(chromastrander_tool ${module})
+endforeach()
 set_tests_properties(wine_tool_tests PROPERTIES
-    ENVIRONMENT "${WINE_ENVIRONMENT};CHROMASTRANDER_TOOL_COMMAND=${WINE_TOOL_RUN} $<TARGET_FILE:chromastrander_tool>")
+    ENVIRONMENT "${WINE_ENVIRONMENT};CHROMASTRANDER_TOOL_COMMAND=${WINE_TOOL_RUN} $<TARGET_FILE:chromastrander_tool>;CHROMASTRANDER_STAND_IN_MODULES=${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules")
