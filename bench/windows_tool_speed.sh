@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows tool under Wine against the Linux tool, on the same 1080p,
-# 24 fps H.264 footage of 720 frames (30 seconds) that this script makes
-# with the ffmpeg program, plus the size of chromastrander.exe:
+# 24 fps H.264 footage (720 frames, 30 seconds, or FRAMES) that this script
+# makes with the ffmpeg program, plus the size of chromastrander.exe:
 #
 #   cold    chromastrander.exe with Wine started afresh for the run (no Wine
 #           server running before it): what a first run costs   target 1.3
@@ -14,6 +14,7 @@
 # otherwise idle machine.
 #
 #   bash bench/windows_tool_speed.sh [RUNS]       # default 5 runs of each
+#   FRAMES=2880 bash bench/windows_tool_speed.sh   # two minutes of footage
 #
 # Needs the native build (build/native/chromastrander), the Windows build
 # (build/windows/chromastrander.exe, with its Wine prefix made by its
@@ -23,6 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-5}
+frames=${FRAMES:-720}
 tool=${CHROMASTRANDER:-build/native/chromastrander}
 exe=${CHROMASTRANDER_EXE:-build/windows/chromastrander.exe}
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wine-prefix}
@@ -32,13 +34,13 @@ export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wine-prefix}
 command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
 run_exe=(tests/run_tool_under_wine.sh "$exe")
 
-footage=build/windows-tool-speed/film.mp4
+footage=build/windows-tool-speed/film-$frames.mp4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$(dirname "$footage")"
 if [ ! -s "$footage" ]; then
     echo "making $footage..."
-    ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=24" -frames:v 720 \
+    ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=24" -frames:v "$frames" \
         -c:v libx264 -pix_fmt yuv420p "$footage.part.mp4"
     mv "$footage.part.mp4" "$footage"
 fi
@@ -71,7 +73,7 @@ warm=$(fastest warm "${run_exe[@]}" render "$footage" -o "$work/windows.png")
 cmp -s "$work/linux.png" "$work/windows.png" || { echo "the palettes differ" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "footage: $footage, 720 frames of 1920x1080 H.264; fastest of $runs runs"
+echo "footage: $footage, $frames frames of 1920x1080 H.264; fastest of $runs runs"
 echo "Linux tool                 ${linux} s"
 echo "chromastrander.exe, cold   ${cold} s   ($(ratio "$cold" "$linux")x, target 1.3)"
 echo "chromastrander.exe, warm   ${warm} s   ($(ratio "$warm" "$linux")x)"
