@@ -50,32 +50,40 @@ stop_wine() {
     wineserver -w >/dev/null 2>&1 || true
 }
 
-# The fastest wall time of $runs runs of the command, in seconds; with
-# "cold" first, Wine is stopped before each run.
+# The fastest wall time of $runs runs of the command and, apart, its least
+# processor time (user and system, all threads; under Wine, of the program's
+# process, not of Wine's server), in seconds; with "cold" first, Wine is
+# stopped before each run. On a machine that others share, processor time
+# varies less than wall time.
 fastest() {
     local cold=$1
     shift
-    local walls=()
+    local walls=() cpus=()
     for ((i = 0; i < runs; ++i)); do
         [ "$cold" = cold ] && stop_wine
-        if ! /usr/bin/time -o "$work/time" -f "%e" "$@" >/dev/null 2>&1; then
+        if ! /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1; then
             echo "failed: $*" >&2
             exit 1
         fi
-        walls+=("$(cat "$work/time")")
+        local wall user system
+        read -r wall user system <"$work/time"
+        walls+=("$wall")
+        cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
     done
-    printf '%s\n' "${walls[@]}" | sort -g | head -1
+    echo "$(printf '%s\n' "${walls[@]}" | sort -g | head -1)" \
+        "$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)"
 }
 
-linux=$(fastest warm "$tool" render "$footage" -o "$work/linux.png")
-cold=$(fastest cold "${run_exe[@]}" render "$footage" -o "$work/windows.png")
-warm=$(fastest warm "${run_exe[@]}" render "$footage" -o "$work/windows.png")
+read -r linux linux_cpu < <(fastest warm "$tool" render "$footage" -o "$work/linux.png")
+read -r cold cold_cpu < <(fastest cold "${run_exe[@]}" render "$footage" -o "$work/windows.png")
+read -r warm warm_cpu < <(fastest warm "${run_exe[@]}" render "$footage" -o "$work/windows.png")
 cmp -s "$work/linux.png" "$work/windows.png" || { echo "the palettes differ" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "footage: $footage, $frames frames of 1920x1080 H.264; fastest of $runs runs"
-echo "Linux tool                 ${linux} s"
-echo "chromastrander.exe, cold   ${cold} s   ($(ratio "$cold" "$linux")x, target 1.3)"
-echo "chromastrander.exe, warm   ${warm} s   ($(ratio "$warm" "$linux")x)"
+echo "                           wall                 processor"
+echo "Linux tool                 ${linux} s               ${linux_cpu} s"
+echo "chromastrander.exe, cold   ${cold} s ($(ratio "$cold" "$linux")x)   ${cold_cpu} s ($(ratio "$cold_cpu" "$linux_cpu")x)   target 1.3 (wall)"
+echo "chromastrander.exe, warm   ${warm} s ($(ratio "$warm" "$linux")x)   ${warm_cpu} s ($(ratio "$warm_cpu" "$linux_cpu")x)"
 echo "chromastrander.exe size    $(stat -c %s "$exe") bytes (stripped, statically linked)"
 echo "palettes: the same, byte for byte"
