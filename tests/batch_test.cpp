@@ -227,6 +227,7 @@ TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
 
 TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
 {
+    SKIP_UNDER_WINE("a stand-in module built for Linux kills the film");
     WriteFilm("first.nut", 0);
     WriteFilm("last.nut", 2);
     WriteFile(dir_ / "garbage.mp4", "this is not a video\n");
@@ -300,7 +301,7 @@ TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
     std::filesystem::create_hard_link(dir_ / "b.nut", dir_ / "linked" / "a.png");
     std::filesystem::create_directory(dir_ / "linked_csv");
     std::filesystem::create_hard_link(dir_ / "a.nut", dir_ / "linked_csv" / "b.csv");
-    std::filesystem::copy_file(CHROMASTRANDER_RENDER_ERROR_PLUGIN, dir_ / "a.png");
+    std::filesystem::copy_file(StandIn(CHROMASTRANDER_RENDER_ERROR_PLUGIN), dir_ / "a.png");
     const FolderContents before = Contents();
 
     const struct {
@@ -475,6 +476,8 @@ TEST_F(BatchTest, TwoJobsWriteWhatSingleRendersWrite)
 // must stop them. The first film, done by then, keeps its palette.
 TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
 {
+    SKIP_UNDER_WINE("a signal sent to the process reaches Wine, not the program (Ctrl-C is a "
+                    "console event on Windows)");
     const struct {
         int signal;
         const char* name;
@@ -494,7 +497,8 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
         std::filesystem::remove_all(dir_ / "out");
         const AdoptedOrphans orphans;
         StartedTool started({"render", "done.nut", "long1.nut", "long2.nut", "--output-dir", "out",
-                             "--csv", "--jobs", "2", "--plugin", CHROMASTRANDER_SLOW_PLUGIN},
+                             "--csv", "--jobs", "2", "--plugin",
+                             StandIn(CHROMASTRANDER_SLOW_PLUGIN)},
                             dir_, Group::ItsOwn);
         // long2 starts once done.nut has ended; each film makes its
         // temporary files as it starts.
@@ -514,6 +518,7 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
 
 TEST_F(BatchTest, OneProgressLineForTheBatchOnATerminal)
 {
+    SKIP_UNDER_WINE("Wine's console on a Unix terminal redraws the text character by character");
     WriteFilm("a.nut", 0);
     WriteFilm("b.nut", 1);
     const ToolRun run =

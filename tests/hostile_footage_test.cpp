@@ -205,6 +205,7 @@ TEST_F(HostileFootageTest, FramesThatChangeSizeAreAveragedAtTheirOwnSize)
 // link to the palette.
 TEST_F(HostileFootageTest, OutputsThatAreNotPlainFilesAreWrittenThrough)
 {
+    SKIP_UNDER_WINE("Wine shows Unix symbolic links, pipes and devices as plain files");
     WriteRawVideo(dir_ / "shot.nut");
     ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0644), 0);
     // Open for reading first, so that the program's open does not wait; the

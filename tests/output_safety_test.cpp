@@ -83,7 +83,7 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
     std::filesystem::create_hard_link(dir_ / "shot_1004.png", dir_ / "frame_hard.png");
     std::filesystem::create_directory(dir_ / "sub");
     // Any module will do: the run is refused before it is loaded.
-    std::filesystem::copy_file(CHROMASTRANDER_RENDER_ERROR_PLUGIN, dir_ / "effect.so");
+    std::filesystem::copy_file(StandIn(CHROMASTRANDER_RENDER_ERROR_PLUGIN), dir_ / "effect.so");
     const FolderContents before = Contents();
 
     const struct {
@@ -130,6 +130,7 @@ TEST_F(OutputSafetyTest, OutputsThatAreTheFootageAreRefusedAndTheFootageKept)
 
 TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
 {
+    SKIP_UNDER_WINE("Unix permission bits have no counterpart on Windows");
     const mode_t modes[] = {0600, 0640, 0644, 0660, 0700, 0444};
     for (const mode_t mode : modes) {
         for (const char* name : {"palette.png", "palette.csv", "palette.html"}) {
@@ -162,6 +163,8 @@ TEST_F(OutputSafetyTest, ReplacedOutputsKeepTheirPermissionBits)
 // the frames, waits for more, and goes on only once the test closes it.
 TEST_F(OutputSafetyTest, ASignalStopsTheRunAndLeavesNoFileBehind)
 {
+    SKIP_UNDER_WINE("a signal sent to the process reaches Wine, not the program (Ctrl-C is a "
+                    "console event on Windows)");
     const struct {
         int signal;
         const char* name;

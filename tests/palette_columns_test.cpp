@@ -298,7 +298,7 @@ TEST_F(PaletteColumnsTest, FramesThePaletteCannotShowAreWarnedAboutFirst)
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(),
-                    {"-o", "palette.png", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN});
+                    {"-o", "palette.png", "--plugin", StandIn(CHROMASTRANDER_RENDER_ERROR_PLUGIN)});
         const ToolRun run = RunRender(args);
         const std::string what = c.args[0] + " ... " + (c.warning ? c.warning : "no warning");
         EXPECT_EQ(run.exit_code, 1) << what << "\n" << run.err;

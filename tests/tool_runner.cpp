@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,15 +17,54 @@ extern char** environ;
 
 namespace {
 
+// The words that start the program: the built tool, or what
+// CHROMASTRANDER_TOOL_COMMAND says, split at spaces.
+const std::vector<std::string>& ToolCommand()
+{
+    static const std::vector<std::string> command = [] {
+        const char* given = std::getenv("CHROMASTRANDER_TOOL_COMMAND");
+        if (given == nullptr || *given == '\0') {
+            return std::vector<std::string>{CHROMASTRANDER_TOOL};
+        }
+        std::vector<std::string> words;
+        std::istringstream text(given);
+        for (std::string word; text >> word;) {
+            words.push_back(word);
+        }
+        return words;
+    }();
+    return command;
+}
+
 std::vector<char*> Argv(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(CHROMASTRANDER_TOOL));
+    for (const std::string& word : ToolCommand()) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
     return argv;
+}
+
+// What a Windows program writes, in the form the tests expect of the Linux
+// tool: its text-mode line ends ("\r\n") as "\n", and the separators of the
+// paths it names as "/".
+std::string AsLinuxText(std::string text)
+{
+    if (!ToolUnderWine()) {
+        return text;
+    }
+    std::string lines;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        lines += text[i] == '\\' ? '/' : text[i];
+    }
+    return lines;
 }
 
 void Finish(pid_t pid, ToolRun& run)
@@ -39,6 +80,11 @@ void Finish(pid_t pid, ToolRun& run)
 }
 
 } // namespace
+
+bool ToolUnderWine()
+{
+    return ToolCommand().front() != CHROMASTRANDER_TOOL;
+}
 
 StartedTool::StartedTool(const std::vector<std::string>& args,
                          const std::filesystem::path& directory, Group group)
@@ -93,8 +139,8 @@ ToolRun StartedTool::Wait()
     ToolRun run;
     Finish(pid_, run);
     pid_ = -1;
-    run.out = Slurp(out_);
-    run.err = Slurp(err_);
+    run.out = AsLinuxText(Slurp(out_));
+    run.err = AsLinuxText(Slurp(err_));
     std::filesystem::remove(out_);
     std::filesystem::remove(err_);
     return run;
@@ -133,6 +179,7 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args,
         }
     }
     close(terminal);
+    run.err = AsLinuxText(run.err);
     Finish(pid, run);
     return run;
 }

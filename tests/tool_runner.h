@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// The program run is the built tool, unless CHROMASTRANDER_TOOL_COMMAND
+// names the words (split at spaces) to start it with instead: the Windows
+// build's chromastrander.exe, run under Wine by tests/run_tool_under_wine.sh.
+// Whether it does.
+bool ToolUnderWine();
+
 struct ToolRun {
     int exit_code = -1; // -1 when it did not exit normally
     int signal = 0;     // the signal that ended it, if one did

@@ -165,7 +165,7 @@ TEST_F(ToolTest, TellsTheEffectHowManyFramesTheLayerLasts)
     const FolderContents before = Contents();
     for (const auto& c : cases) {
         std::vector<std::string> args{"-o", "palette.png", "--plugin",
-                                      CHROMASTRANDER_DURATION_PLUGIN};
+                                      StandIn(CHROMASTRANDER_DURATION_PLUGIN)};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args[0] + " ... " + std::to_string(c.frames));
         ExpectRefused(RunRender(args),
@@ -219,7 +219,9 @@ TEST_F(ToolTest, FlushAtEmptiesThePaletteJustBeforeThatFrame)
 {
     WriteSequence();
     const ToolRun run = Render({SEQUENCE, "-o", "palette.png", "--flush-at", "3"});
-    EXPECT_NE(run.err.find("Display: Buffer Flushed"), std::string::npos) << run.err;
+    if (!ToolUnderWine()) { // the Windows module shows a message box instead
+        EXPECT_NE(run.err.find("Display: Buffer Flushed"), std::string::npos) << run.err;
+    }
     const Image image = ReadPng(dir_ / "palette.png");
     ASSERT_EQ(image.width, FRAMES);
     for (int x = 0; x < FRAMES; ++x) {
@@ -456,6 +458,7 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
 
 TEST_F(ToolTest, ProgressShowsOnATerminalOnly)
 {
+    SKIP_UNDER_WINE("Wine's console on a Unix terminal redraws the text character by character");
     const ToolRun quiet = Render({"-o", "quiet.png", "--frames", "24"});
     EXPECT_EQ(quiet.err, "");
 
@@ -515,25 +518,27 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
         {{"render", SEQUENCE, "-o", "palette.png", "--colors", "no_such_dir/p.csv"},
          1,
          "no_such_dir/p.csv: there is no folder no_such_dir"},
-        {{"render", SEQUENCE, "-o", "palette.png", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN},
+        {{"render", SEQUENCE, "-o", "palette.png", "--plugin",
+          StandIn(CHROMASTRANDER_RENDER_ERROR_PLUGIN)},
          1,
          "render of frame 2 failed with error code 7"},
         {{"render", SEQUENCE, "-o", "palette.png", "--colors", "palette.csv", "--report",
-          "palette.html", "--plugin", CHROMASTRANDER_RENDER_ERROR_PLUGIN},
+          "palette.html", "--plugin", StandIn(CHROMASTRANDER_RENDER_ERROR_PLUGIN)},
          1,
          "render of frame 2 failed with error code 7"},
         {{"render", SEQUENCE, "-o", "palette.png", "--report", "no_such_dir/p.html"},
          1,
          "no_such_dir/p.html: there is no folder no_such_dir"},
-        {{"render", SEQUENCE, "-o", "palette.png", "--plugin", CHROMASTRANDER_UNRELEASED_PLUGIN},
+        {{"render", SEQUENCE, "-o", "palette.png", "--plugin",
+          StandIn(CHROMASTRANDER_UNRELEASED_PLUGIN)},
          1,
          "render of frame 0: suite not released: PF World Suite"},
         {{"render", SEQUENCE, "-o", "palette.png", "--depth", "16", "--plugin",
-          CHROMASTRANDER_EIGHT_BIT_PLUGIN},
+          StandIn(CHROMASTRANDER_EIGHT_BIT_PLUGIN)},
          1,
          "does not take 16 bits per channel"},
         {{"render", SEQUENCE, "-o", "palette.png", "--linear", "--plugin",
-          CHROMASTRANDER_EIGHT_BIT_PLUGIN},
+          StandIn(CHROMASTRANDER_EIGHT_BIT_PLUGIN)},
          1,
          "does not take 16 bits per channel; --linear works at 16 bits: render without it"},
         {{"render", SEQUENCE, "-o", "palette.png", "--plugin", "garbage.mp4"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -61,6 +62,16 @@ std::string_view Said(std::string_view err)
 }
 
 } // namespace
+
+std::string StandIn(const std::string& linux_module)
+{
+    const char* folder = std::getenv("CHROMASTRANDER_STAND_IN_MODULES");
+    if (!ToolUnderWine() || folder == nullptr) {
+        return linux_module;
+    }
+    const std::filesystem::path module(linux_module);
+    return (std::filesystem::path(folder) / module.stem()).string() + ".dll";
+}
 
 void ToolFolderTest::SetUp()
 {

@@ -16,6 +16,18 @@
 #include <string>
 #include <vector>
 
+// A test of what the tool under Wine cannot show (a signal sent to its
+// process, modules built for Linux) ends at once, saying why.
+#define SKIP_UNDER_WINE(why)                                                                       \
+    if (ToolUnderWine()) {                                                                         \
+        GTEST_SKIP() << "not under Wine: " << (why);                                               \
+    }
+
+// A stand-in module (misbehaving_plugin.cpp) that the tool can load: the
+// Linux build's, or under Wine the Windows build's twin of it, from the
+// folder that CHROMASTRANDER_STAND_IN_MODULES names.
+std::string StandIn(const std::string& linux_module);
+
 // What a folder holds: the name of everything in it, with the bytes of each
 // regular file (read through symbolic links), and in place of the bytes the
 // kind of anything else (a folder, a pipe, a link that leads nowhere), which

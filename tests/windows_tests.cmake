@@ -61,3 +61,43 @@ set_tests_properties(wine_ffmpeg_decodes_as_on_linux PROPERTIES
     FIXTURES_REQUIRED wine
     ENVIRONMENT "${WINE_ENVIRONMENT}"
     TIMEOUT 300)
+
+# chromastrander.exe: it imports only what every Windows has; it draws under
+# Wine the palettes the Linux tool draws, byte for byte; and the Linux
+# tool's own tests (tool_tests, a program of the native build, which this
+# build cannot make) run again with it in place of the Linux tool. Without
+# the native build, the last two are skipped: the native preset, run first,
+# makes it.
+set(CHROMASTRANDER_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/native CACHE PATH
+    "The native build whose Linux tool and tool_tests the Windows tool is tested against")
+set(WINE_TOOL_RUN ${CMAKE_CURRENT_SOURCE_DIR}/run_tool_under_wine.sh)
+add_test(NAME exe_imports_only_system_dlls
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_imports.sh
+        ${CMAKE_OBJDUMP} $<TARGET_FILE:chromastrander_tool>)
+add_test(NAME wine_tool_palettes_as_on_linux
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_tool_palettes.sh
+        ${CHROMASTRANDER_NATIVE_BUILD}/chromastrander ${WINE_TOOL_RUN}
+        $<TARGET_FILE:chromastrander_tool> ${CMAKE_CURRENT_BINARY_DIR}/windows-palettes)
+add_test(NAME wine_tool_tests
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_native_tool_tests.sh
+        ${CHROMASTRANDER_NATIVE_BUILD}/tests/tool_tests)
+set_tests_properties(wine_tool_palettes_as_on_linux wine_tool_tests PROPERTIES
+    FIXTURES_REQUIRED wine
+    SKIP_RETURN_CODE 77
+    TIMEOUT 1800)
+set_tests_properties(wine_tool_palettes_as_on_linux PROPERTIES
+    ENVIRONMENT "${WINE_ENVIRONMENT}")
+# The stand-in modules that fail on purpose, built for Windows for those
+# tests (but the one that kills its process, as only a Linux signal does).
+foreach(fault RENDER_ERROR UNRELEASED EIGHT_BIT_ONLY TELLS_DURATION SLOW)
+    string(TOLOWER "misbehaving_${fault}" module)
+    add_library(${module} MODULE misbehaving_plugin.cpp)
+    target_include_directories(${module} PRIVATE ${PROJECT_SOURCE_DIR}/shell)
+    target_compile_definitions(${module} PRIVATE FAULT_${fault})
+    target_link_options(${module} PRIVATE -static)
+    set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY
+        ${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules)
+    add_dependencies(chromastrander_tool ${module})
+endforeach()
+set_tests_properties(wine_tool_tests PROPERTIES
+    ENVIRONMENT "${WINE_ENVIRONMENT};CHROMASTRANDER_TOOL_COMMAND=${WINE_TOOL_RUN} $<TARGET_FILE:chromastrander_tool>;CHROMASTRANDER_STAND_IN_MODULES=${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules")

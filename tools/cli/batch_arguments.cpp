@@ -1,5 +1,6 @@
 #include "batch_arguments.h"
 
+#include "path_text.h"
 #include "whole_number.h"
 
 #include <algorithm>
@@ -79,9 +80,10 @@ void AddBatchOptions(CLI::App& render, BatchOptions& batch)
         ->type_name("FOOTAGE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     render
-        .add_option(OUTPUT_DIR, batch.output_dir,
-                    "Render each film into DIR/NAME.png, NAME its file name without the extension "
-                    "(made if missing)")
+        .add_option_function<std::string>(
+            OUTPUT_DIR, [&batch](const std::string& path) { batch.output_dir = PathOf(path); },
+            "Render each film into DIR/NAME.png, NAME its file name without the extension "
+            "(made if missing)")
         ->type_name("DIR");
     render.add_flag("--csv", batch.csv,
                     "With --output-dir: also write each palette as DIR/NAME.csv");

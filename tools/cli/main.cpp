@@ -5,6 +5,8 @@
 #include "batch_job.h"
 #include "help_command.h"
 #include "interrupt.h"
+#include "path_text.h"
+#include "program_arguments.h"
 #include "program_version.h"
 #include "render_arguments.h"
 #include "render_job.h"
@@ -57,6 +59,8 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
 int main(int argc, char** argv)
 {
     av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
+    tool::SpeakUtf8();
+    tool::ProgramArguments arguments(argc, argv);
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
                  "draws: one stripe per frame, in the frame's average colour.",
                  "chromastrander"};
@@ -76,8 +80,9 @@ int main(int argc, char** argv)
     CLI::App* about = app.add_subcommand("about", "Print the effect's About text");
     about
         ->add_option_function<std::string>(
-            "--plugin", [&about_plugin](const std::string& path) { about_plugin = path; },
-            "Plug-in module to load [default: chromastrander.so beside this program]")
+            "--plugin",
+            [&about_plugin](const std::string& path) { about_plugin = tool::PathOf(path); },
+            tool::PluginHelp())
         ->type_name("PATH");
     about->allow_extras();
 
@@ -87,7 +92,7 @@ int main(int argc, char** argv)
                "--help");
 
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.count(), arguments.values());
     } catch (const CLI::Success& done) {
         return app.exit(done); // --help, --version
     } catch (const CLI::ParseError& error) {

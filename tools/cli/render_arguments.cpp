@@ -2,7 +2,9 @@
 
 #include "column_plan.h"
 #include "frame_position.h"
+#include "path_text.h"
 #include "picture_rect.h"
+#include "plugin_location.h"
 #include "whole_number.h"
 
 #include <stdexcept>
@@ -191,8 +193,8 @@ void AddEffectOptions(CLI::App& render, RenderOptions& options)
         ->type_name("FRAME");
     render
         .add_option_function<std::string>(
-            "--plugin", [&options](const std::string& path) { options.plugin = path; },
-            "Plug-in module to load [default: chromastrander.so beside this program]")
+            "--plugin", [&options](const std::string& path) { options.plugin = PathOf(path); },
+            PluginHelp())
         ->type_name("PATH");
 }
 
@@ -216,7 +218,10 @@ void AddLightOptions(CLI::App& render, RenderOptions& options)
 
 void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
-    render.add_option("-o,--output", options.output, "Where to write the palette PNG")
+    render
+        .add_option_function<std::string>(
+            "-o,--output", [&options](const std::string& path) { options.output = PathOf(path); },
+            "Where to write the palette PNG")
         ->type_name("PNG");
     render
         .add_option_function<std::string>(
@@ -229,13 +234,13 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
         ->type_name("WIDTHxHEIGHT");
     render
         .add_option_function<std::string>(
-            "--colors", [&options](const std::string& path) { options.colors = path; },
+            "--colors", [&options](const std::string& path) { options.colors = PathOf(path); },
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
             "(0..255, or 0..32768 at 16 bits)")
         ->type_name("FILE.csv");
     render
         .add_option_function<std::string>(
-            "--report", [&options](const std::string& path) { options.report = path; },
+            "--report", [&options](const std::string& path) { options.report = PathOf(path); },
             "Also write a page of the palette to open in a browser, one file that needs nothing "
             "else: point at a column for its frame, time and colour; lightness, saturation and "
             "hue over time")
@@ -245,6 +250,12 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
 }
 
 } // namespace
+
+std::string PluginHelp()
+{
+    return std::string("Plug-in module to load [default: ") + MODULE_FILE_NAME +
+           " beside this program]";
+}
 
 void AddRenderOptions(CLI::App& render, RenderOptions& options)
 {

@@ -8,6 +8,9 @@
 
 namespace tool {
 
+// The help of --plugin, naming the module found by default.
+std::string PluginHelp();
+
 // Declares the options of the render subcommand, filling `options`.
 void AddRenderOptions(CLI::App& render, RenderOptions& options);
 

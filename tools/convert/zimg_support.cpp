@@ -3,14 +3,13 @@
 #include "tool_error.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 namespace tool {
 
 void AlignedDeleter::operator()(uint8_t* memory) const
 {
-    std::free(memory);
+    ::operator delete(memory, std::align_val_t(ZIMG_ALIGNMENT));
 }
 
 size_t AlignedStride(size_t bytes)
@@ -20,8 +19,10 @@ size_t AlignedStride(size_t bytes)
 
 AlignedBuffer AllocateAligned(size_t bytes)
 {
-    auto* memory = static_cast<uint8_t*>(
-        std::aligned_alloc(ZIMG_ALIGNMENT, AlignedStride(std::max<size_t>(bytes, 1))));
+    // The aligned operator new rather than std::aligned_alloc, which
+    // Windows' C runtime lacks.
+    auto* memory = static_cast<uint8_t*>(::operator new(
+        AlignedStride(std::max<size_t>(bytes, 1)), std::align_val_t(ZIMG_ALIGNMENT), std::nothrow));
     if (memory == nullptr) {
         throw std::bad_alloc();
     }

@@ -2,6 +2,7 @@
 
 #include "ffmpeg_handles.h"
 #include "interrupt.h"
+#include "path_text.h"
 #include "tool_error.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::optional<std::string> WhyNotAFilm(const std::filesystem::path& file)
         return "empty";
     }
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, file.string().c_str(), nullptr, nullptr) < 0) {
+    if (avformat_open_input(&opened, TextOf(file).c_str(), nullptr, nullptr) < 0) {
         return "not a video that FFmpeg can read";
     }
     const InputContextPtr input(opened);
@@ -88,7 +89,7 @@ FolderFilms ListFolder(const std::filesystem::path& folder)
         files.push_back(entry->path());
     }
     if (error) {
-        throw ToolError("cannot list " + folder.string() + ": " + error.message());
+        throw ToolError("cannot list " + TextOf(folder) + ": " + error.message());
     }
     std::ranges::sort(files, {}, [](const std::filesystem::path& file) { return file.filename(); });
     const QuietLog quiet;
@@ -96,9 +97,9 @@ FolderFilms ListFolder(const std::filesystem::path& folder)
     for (const std::filesystem::path& file : files) {
         ThrowIfInterrupted();
         if (std::optional<std::string> why = WhyNotAFilm(file)) {
-            found.passed_over.push_back({file.string(), std::move(*why)});
+            found.passed_over.push_back({TextOf(file), std::move(*why)});
         } else {
-            found.films.push_back(file.string());
+            found.films.push_back(TextOf(file));
         }
     }
     return found;

@@ -2,6 +2,7 @@
 
 #include "footage_path.h"
 #include "image_sequence.h"
+#include "path_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,15 +46,15 @@ std::string SequenceName(const NumberedName& parts)
 
 std::string FootageName(const std::string& footage)
 {
-    const std::filesystem::path path(LocalFootagePath(footage));
-    const std::string file = path.filename().string();
+    const std::filesystem::path path = PathOf(LocalFootagePath(footage));
+    const std::string file = TextOf(path.filename());
     const std::optional<NumberedName> parts = SplitPattern(file);
     if (!parts) {
-        return path.stem().string();
+        return TextOf(path.stem());
     }
     std::string name = SequenceName(*parts);
     if (name.empty()) {
-        name = path.parent_path().filename().string();
+        name = TextOf(path.parent_path().filename());
     }
     return name.empty() || name == "." || name == ".." ? UNNAMED_SEQUENCE : name;
 }

@@ -1,5 +1,6 @@
 #include "image_sequence.h"
 
+#include "path_text.h"
 #include "tool_error.h"
 #include "whole_number.h"
 
@@ -68,12 +69,12 @@ std::optional<int> NumberOf(const std::string& file, const NumberedName& parts,
 // be listed.
 std::optional<std::map<int, std::filesystem::path>> ListSequence(const std::string& pattern)
 {
-    const std::filesystem::path path(pattern);
+    const std::filesystem::path path = PathOf(pattern);
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         return std::nullopt;
     }
-    const std::string name_pattern = path.filename().string();
+    const std::string name_pattern = TextOf(path.filename());
     const std::optional<NumberedName> parts = SplitPattern(name_pattern);
     if (!parts) {
         return std::nullopt;
@@ -86,9 +87,9 @@ std::optional<std::map<int, std::filesystem::path>> ListSequence(const std::stri
     std::map<int, std::filesystem::path> files;
     for (const std::filesystem::directory_iterator end; !error && entry != end;
          entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+        const std::string name = TextOf(entry->path().filename());
         if (const auto number = NumberOf(name, *parts, name_pattern)) {
-            files.emplace(*number, path.parent_path() / name);
+            files.emplace(*number, path.parent_path() / PathOf(name));
         }
     }
     return files;
@@ -96,9 +97,9 @@ std::optional<std::map<int, std::filesystem::path>> ListSequence(const std::stri
 
 void ThrowIfGap(const std::string& pattern, const std::map<int, std::filesystem::path>& files)
 {
-    const std::filesystem::path path(pattern);
+    const std::filesystem::path path = PathOf(pattern);
     const auto name = [&](int n) {
-        return (path.parent_path() / FileName(path.filename().string(), n)).string();
+        return TextOf(path.parent_path() / PathOf(FileName(TextOf(path.filename()), n)));
     };
     int expected = files.begin()->first;
     for (const auto& [number, file] : files) {

@@ -2,6 +2,7 @@
 
 #include "image_sequence.h"
 #include "interrupt.h"
+#include "path_text.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -100,13 +101,14 @@ std::string SizeText(int width, int height)
 void CheckPath(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    const std::filesystem::path file = PathOf(path);
+    if (std::filesystem::is_directory(file, error)) {
         throw ToolError(path + " is a folder: name a video in it, or its images as a sequence " +
-                        "such as " + (std::filesystem::path(path) / "shot_%04d.png").string() +
+                        "such as " + TextOf(file / "shot_%04d.png") +
                         "; --output-dir DIR renders each video in it");
     }
-    if (std::filesystem::is_regular_file(path, error) &&
-        std::filesystem::file_size(path, error) == 0) {
+    if (std::filesystem::is_regular_file(file, error) &&
+        std::filesystem::file_size(file, error) == 0) {
         throw ToolError(path + " is empty");
     }
 }
@@ -128,7 +130,7 @@ std::string NotFootage(const std::string& path)
 std::string OpenFailure(const std::string& path, int err)
 {
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && !IsAboutTheFile(err)) {
+    if (std::filesystem::is_regular_file(PathOf(path), error) && !IsAboutTheFile(err)) {
         return NotFootage(path);
     }
     return "cannot open " + path + ": " + AvErrorText(err);

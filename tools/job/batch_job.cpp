@@ -6,6 +6,7 @@
 #include "child_process.h"
 #include "interrupt.h"
 #include "output_file.h"
+#include "path_text.h"
 #include "progress_bar.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::vector<std::string> FilmArguments(const BatchOptions& batch, const Film& fi
     arguments.insert(arguments.end(), batch.film_arguments.begin(), batch.film_arguments.end());
     for (const FilmOutput& output : film.outputs) {
         arguments.push_back(output.option);
-        arguments.push_back(output.path.string());
+        arguments.push_back(TextOf(output.path));
     }
     arguments.push_back("--");
     arguments.push_back(film.footage);
@@ -49,7 +50,7 @@ std::vector<std::string> FilmArguments(const BatchOptions& batch, const Film& fi
 // "DIR/NAME.png: 240 frames, 240x64, 8 bits per channel".
 std::string FramesRendered(const std::string& output, const Film& film)
 {
-    const std::string start = film.outputs.front().path.string() + ": ";
+    const std::string start = TextOf(film.outputs.front().path) + ": ";
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with(start)) {
@@ -96,11 +97,11 @@ void MakeFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-        throw ToolError("cannot write into " + folder.string() + ": it is not a folder");
+        throw ToolError("cannot write into " + TextOf(folder) + ": it is not a folder");
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
-        throw ToolError("cannot make the folder " + folder.string() + ": " + error.message());
+        throw ToolError("cannot make the folder " + TextOf(folder) + ": " + error.message());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "footage_name.h"
 #include "output_checks.h"
 #include "output_guard.h"
+#include "path_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,11 +38,11 @@ void AddFilm(const std::string& footage, BatchPlan& plan)
 void AddFootage(const std::string& footage, BatchPlan& plan)
 {
     std::error_code error;
-    if (!std::filesystem::is_directory(footage, error)) {
+    if (!std::filesystem::is_directory(PathOf(footage), error)) {
         AddFilm(footage, plan);
         return;
     }
-    FolderFilms found = ListFolder(footage);
+    FolderFilms found = ListFolder(PathOf(footage));
     if (found.films.empty()) {
         plan.empty_folders.push_back(footage);
     }
@@ -57,7 +58,7 @@ void NameOutputs(const BatchOptions& batch, Film& film)
     for (const OutputKind& kind : FILM_OUTPUTS) {
         if (kind.wanted(batch)) {
             film.outputs.push_back(
-                {kind.option, kind.what, batch.output_dir / (film.name + kind.extension)});
+                {kind.option, kind.what, batch.output_dir / PathOf(film.name + kind.extension)});
         }
     }
 }
@@ -79,7 +80,7 @@ void CheckNames(const BatchPlan& plan)
         const auto [earlier, added] = named.emplace(FoldedName(film.name), &film);
         if (!added) {
             throw BatchRefused(earlier->second->footage + " and " + film.footage +
-                               " would both be written as " + film.outputs.front().path.string() +
+                               " would both be written as " + TextOf(film.outputs.front().path) +
                                ": render them into different folders, or rename one");
         }
     }

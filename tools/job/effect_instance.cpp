@@ -1,5 +1,6 @@
 #include "effect_instance.h"
 
+#include "path_text.h"
 #include "plugin_ids.h"
 #include "tool_error.h"
 
@@ -17,7 +18,7 @@ host::PluginModule Load(const std::filesystem::path& module)
 {
     std::error_code error;
     if (!std::filesystem::exists(module, error)) {
-        throw ToolError("plug-in not found: " + module.string() +
+        throw ToolError("plug-in not found: " + TextOf(module) +
                         " (build it, or name one with --plugin)");
     }
     try {

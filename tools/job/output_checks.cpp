@@ -3,6 +3,7 @@
 #include "footage_path.h"
 #include "image_sequence.h"
 #include "output_guard.h"
+#include "path_text.h"
 #include "plugin_location.h"
 
 #include <vector>
@@ -15,7 +16,7 @@ void AddFootageRead(const std::string& footage, std::vector<ReadFile>& reads)
         return;
     }
     const std::string local = LocalFootagePath(footage);
-    reads.push_back({local, "the footage"});
+    reads.push_back({PathOf(local), "the footage"});
     for (const auto& [number, file] : SequenceFiles(local)) {
         reads.push_back({file, "an image of the footage " + footage});
     }

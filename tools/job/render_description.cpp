@@ -1,6 +1,7 @@
 #include "render_description.h"
 
 #include "hdr_signal.h"
+#include "path_text.h"
 #include "picture_crop.h"
 #include "render_texts.h"
 
@@ -55,7 +56,8 @@ void DescribeLight(const FootageInfo& info, const RenderOptions& options)
 
 void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
 {
-    std::printf("plug-in     %s, %s\n", effect.path().c_str(), effect.VersionText().c_str());
+    std::printf("plug-in     %s, %s\n", TextOf(effect.path()).c_str(),
+                effect.VersionText().c_str());
     std::printf("parameters\n%s", effect.ParameterList().c_str());
     std::printf("footage     %s: %s, %dx%d", info.name.c_str(), info.format.c_str(), info.width,
                 info.height);

@@ -12,6 +12,7 @@
 #include "page_facts.h"
 #include "palette_csv.h"
 #include "palette_page.h"
+#include "path_text.h"
 #include "picture_crop.h"
 #include "plugin_location.h"
 #include "png_encoder.h"
@@ -81,7 +82,7 @@ void SetUpEffect(EffectInstance& effect, const RenderOptions& options)
                                        ? "--linear works at 16 bits: render without it"
                                        : std::string("render with --depth 8") +
                                              (options.light.linear ? " and without --linear" : "");
-        throw ToolError("the plug-in " + effect.path().string() +
+        throw ToolError("the plug-in " + TextOf(effect.path()) +
                         " does not take 16 bits per channel; " + remedy);
     }
     effect.ParamsSetup();
@@ -269,7 +270,7 @@ void RunRender(RenderOptions options)
     WidthWarnings warnings(options, columns);
     ProgressBar bar(columns, options.columns ? "columns" : "frames");
     const int64_t rendered = PlayFootage(effect, *footage, plan, options, bar, warnings);
-    bar.Note("writing " + options.output.string());
+    bar.Note("writing " + TextOf(options.output));
     std::optional<PageOutput> page;
     if (report) {
         const host::World& output = effect.output();
@@ -283,8 +284,8 @@ void RunRender(RenderOptions options)
     const std::string what = plan.frames()
                                  ? ColumnsText(rendered) + " over " + FramesText(*plan.frames())
                                  : FramesText(rendered);
-    std::printf("%s: %s, %s, %s\n", options.output.c_str(), what.c_str(), size.Text().c_str(),
-                DepthText(options.depth).c_str());
+    std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
+                size.Text().c_str(), DepthText(options.depth).c_str());
 }
 
 } // namespace tool

@@ -17,12 +17,12 @@ namespace {
 constexpr int MAX_NAME_ATTEMPTS = 100;
 
 // ".palette.png.<pid>-<n>.tmp" beside the target.
-std::filesystem::path TemporaryName(const std::filesystem::path& target, int attempt)
+std::filesystem::path TemporaryName(const std::filesystem::path& target, int64_t process,
+                                    int attempt)
 {
     std::filesystem::path name = target;
-    name.replace_filename(L"." + target.filename().wstring() + L"." +
-                          std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) +
-                          L".tmp");
+    name.replace_filename(L"." + target.filename().wstring() + L"." + std::to_wstring(process) +
+                          L"-" + std::to_wstring(attempt) + L".tmp");
     return name;
 }
 
@@ -79,7 +79,7 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
         return;
     }
     for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && handle_ == nullptr; ++attempt) {
-        temporary_ = TemporaryName(file_, attempt);
+        temporary_ = TemporaryName(file_, GetCurrentProcessId(), attempt);
         const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -163,6 +163,15 @@ void OutputFile::Commit()
         Fail("replace");
     }
     committed_ = true;
+}
+
+void RemoveTemporaries(const std::filesystem::path& target, int64_t process)
+{
+    const std::filesystem::path file = FileBehind(target);
+    for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove(TemporaryName(file, process, attempt), error);
+    }
 }
 
 } // namespace tool

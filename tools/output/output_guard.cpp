@@ -1,6 +1,7 @@
 #include "output_guard.h"
 
 #include "file_identity.h"
+#include "path_text.h"
 #include "tool_error.h"
 
 #include <map>
@@ -16,9 +17,9 @@ namespace {
 [[noreturn]] void Refuse(const std::string& option, const std::filesystem::path& output,
                          const std::filesystem::path& file, const std::string& what)
 {
-    std::string text = option + " " + output.string() + " is ";
+    std::string text = option + " " + TextOf(output) + " is ";
     if (file != output) {
-        text += file.string() + ", ";
+        text += TextOf(file) + ", ";
     }
     throw ToolError(text + what + ": choose another name");
 }
