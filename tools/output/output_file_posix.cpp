@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include "temporary_name.h"
 #include "tool_error.h"
 
 #include <cerrno>
@@ -14,19 +15,8 @@ namespace tool {
 
 namespace {
 
-constexpr int MAX_NAME_ATTEMPTS = 100;
 constexpr mode_t NEW_FILE_MODE = 0666; // less the user's umask, as for any new file
 constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
-
-// ".palette.png.<pid>-<n>.tmp" beside the target, so a leftover is hidden.
-std::filesystem::path TemporaryName(const std::filesystem::path& target, int64_t process,
-                                    int attempt)
-{
-    std::filesystem::path name = target;
-    name.replace_filename("." + target.filename().string() + "." + std::to_string(process) + "-" +
-                          std::to_string(attempt) + ".tmp");
-    return name;
-}
 
 // The file that the target names: itself, or the one its symbolic link
 // leads to, which may be yet to be made.
@@ -176,11 +166,7 @@ void OutputFile::Commit()
 
 void RemoveTemporaries(const std::filesystem::path& target, int64_t process)
 {
-    const std::filesystem::path file = FileBehind(target);
-    for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
-        std::error_code error;
-        std::filesystem::remove(TemporaryName(file, process, attempt), error);
-    }
+    RemoveTemporaryNames(FileBehind(target), process);
 }
 
 } // namespace tool

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "path_text.h"
+#include "temporary_name.h"
 #include "tool_error.h"
 #include "windows_text.h"
 
@@ -13,18 +14,6 @@
 namespace tool {
 
 namespace {
-
-constexpr int MAX_NAME_ATTEMPTS = 100;
-
-// ".palette.png.<pid>-<n>.tmp" beside the target.
-std::filesystem::path TemporaryName(const std::filesystem::path& target, int64_t process,
-                                    int attempt)
-{
-    std::filesystem::path name = target;
-    name.replace_filename(L"." + target.filename().wstring() + L"." + std::to_wstring(process) +
-                          L"-" + std::to_wstring(attempt) + L".tmp");
-    return name;
-}
 
 // The file that the target names: itself, or the one its symbolic link
 // leads to.
@@ -167,11 +156,7 @@ void OutputFile::Commit()
 
 void RemoveTemporaries(const std::filesystem::path& target, int64_t process)
 {
-    const std::filesystem::path file = FileBehind(target);
-    for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS; ++attempt) {
-        std::error_code error;
-        std::filesystem::remove(TemporaryName(file, process, attempt), error);
-    }
+    RemoveTemporaryNames(FileBehind(target), process);
 }
 
 } // namespace tool
