@@ -32,11 +32,14 @@ set_tests_properties(wine_prefix PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT}"
     TIMEOUT 180)
 
+# One at a time: each shows its windows on a virtual display of its own,
+# which the prefix's Wine server would mix up.
 foreach(program application_layout_tests engine_tests host_tests literal_loops_tests
         module_tests windows_module_tests)
     add_test(NAME wine_${program} COMMAND ${WINE_RUN} $<TARGET_FILE:${program}>)
     set_tests_properties(wine_${program} PROPERTIES
         FIXTURES_REQUIRED wine
+        RESOURCE_LOCK wine_display
         ENVIRONMENT "${WINE_ENVIRONMENT}"
         TIMEOUT 180)
 endforeach()
@@ -49,17 +52,27 @@ include(package_tests.cmake)
 if(NOT CHROMASTRANDER_WINDOWS_LIBRARIES)
     return()
 endif()
+# The console programs below (no display) run in a prefix of their own,
+# beside the tests above rather than after them.
+set(WINE_TOOL_RUN ${CMAKE_CURRENT_SOURCE_DIR}/run_tool_under_wine.sh)
+set(WINE_CONSOLE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-console-prefix")
+add_test(NAME wine_console_prefix COMMAND ${WINE_TOOL_RUN} wineboot --init)
+set_tests_properties(wine_console_prefix PROPERTIES
+    FIXTURES_SETUP wine_console
+    ENVIRONMENT "${WINE_CONSOLE_ENVIRONMENT}"
+    TIMEOUT 180)
+
 pkg_check_modules(WINDOWS_LIBRARIES REQUIRED IMPORTED_TARGET
     libavformat libavcodec libswscale libavutil zimg)
 add_executable(frame_digests frame_digests.cpp)
 target_link_libraries(frame_digests PRIVATE PkgConfig::WINDOWS_LIBRARIES)
 add_test(NAME wine_ffmpeg_decodes_as_on_linux
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_decoding.sh
-        ${CMAKE_OBJDUMP} ${WINE_RUN} $<TARGET_FILE:frame_digests>
+        ${CMAKE_OBJDUMP} ${WINE_TOOL_RUN} $<TARGET_FILE:frame_digests>
         ${CMAKE_CURRENT_BINARY_DIR}/windows-decoding)
 set_tests_properties(wine_ffmpeg_decodes_as_on_linux PROPERTIES
-    FIXTURES_REQUIRED wine
-    ENVIRONMENT "${WINE_ENVIRONMENT}"
+    FIXTURES_REQUIRED wine_console
+    ENVIRONMENT "${WINE_CONSOLE_ENVIRONMENT}"
     TIMEOUT 300)
 
 # chromastrander.exe: it imports only what every Windows has; it draws under
@@ -70,7 +83,6 @@ set_tests_properties(wine_ffmpeg_decodes_as_on_linux PROPERTIES
 # makes it.
 set(CHROMASTRANDER_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build/native CACHE PATH
     "The native build whose Linux tool and tool_tests the Windows tool is tested against")
-set(WINE_TOOL_RUN ${CMAKE_CURRENT_SOURCE_DIR}/run_tool_under_wine.sh)
 add_test(NAME exe_imports_only_system_dlls
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_imports.sh
         ${CMAKE_OBJDUMP} $<TARGET_FILE:chromastrander_tool>)
@@ -82,11 +94,11 @@ add_test(NAME wine_tool_tests
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_native_tool_tests.sh
         ${CHROMASTRANDER_NATIVE_BUILD}/tests/tool_tests)
 set_tests_properties(wine_tool_palettes_as_on_linux wine_tool_tests PROPERTIES
-    FIXTURES_REQUIRED wine
+    FIXTURES_REQUIRED wine_console
     SKIP_RETURN_CODE 77
     TIMEOUT 1800)
 set_tests_properties(wine_tool_palettes_as_on_linux PROPERTIES
-    ENVIRONMENT "${WINE_ENVIRONMENT}")
+    ENVIRONMENT "${WINE_CONSOLE_ENVIRONMENT}")
 # The stand-in modules that fail on purpose, built for Windows for those
 # tests (but the one that kills its process, as only a Linux signal does).
 foreach(fault RENDER_ERROR UNRELEASED EIGHT_BIT_ONLY TELLS_DURATION SLOW)
@@ -100,4 +112,4 @@ foreach(fault RENDER_ERROR UNRELEASED EIGHT_BIT_ONLY TELLS_DURATION SLOW)
     add_dependencies(chromastrander_tool ${module})
 endforeach()
 set_tests_properties(wine_tool_tests PROPERTIES
-    ENVIRONMENT "${WINE_ENVIRONMENT};CHROMASTRANDER_TOOL_COMMAND=${WINE_TOOL_RUN} $<TARGET_FILE:chromastrander_tool>;CHROMASTRANDER_STAND_IN_MODULES=${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules")
+    ENVIRONMENT "${WINE_CONSOLE_ENVIRONMENT};CHROMASTRANDER_TOOL_COMMAND=${WINE_TOOL_RUN} $<TARGET_FILE:chromastrander_tool>;CHROMASTRANDER_STAND_IN_MODULES=${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules")
