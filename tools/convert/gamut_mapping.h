@@ -6,6 +6,8 @@
 // its hue.)
 #pragma once
 
+#include "vector_passes.h"
+
 #include <algorithm>
 
 #ifdef __SSE2__
@@ -31,10 +33,16 @@ inline void IntoBt709(float& red, float& green, float& blue)
         red = green = blue = 0.0f;
         return;
     }
-    const float saturation = luminance / (luminance - least); // the least channel lands on 0
-    red = luminance + saturation * (red - luminance);
-    green = luminance + saturation * (green - luminance);
-    blue = luminance + saturation * (blue - luminance);
+    const float saturation = luminance / (luminance - least);
+    // The least channel lands on 0, set so: computed, it would be a rounding
+    // error of the luminance, which BT.709's steep transfer near black would
+    // make a visible level.
+    const auto onto = [&](float channel) {
+        return channel == least ? 0.0f : luminance + saturation * (channel - luminance);
+    };
+    red = onto(red);
+    green = onto(green);
+    blue = onto(blue);
 }
 
 #ifdef __SSE2__
@@ -58,12 +66,51 @@ inline void IntoBt709(__m128& red, __m128& green, __m128& blue)
     const auto into = [&](__m128 channel) {
         const __m128 desaturated =
             _mm_add_ps(luminance, _mm_mul_ps(saturation, _mm_sub_ps(channel, luminance)));
-        const __m128 mapped = _mm_and_ps(lit, desaturated); // black where not lit
+        // black where not lit; the least channel 0
+        const __m128 mapped =
+            _mm_andnot_ps(_mm_cmpeq_ps(channel, least), _mm_and_ps(lit, desaturated));
         return _mm_or_ps(_mm_and_ps(outside, mapped), _mm_andnot_ps(outside, channel));
     };
     red = into(red);
     green = into(green);
     blue = into(blue);
+}
+
+#endif
+
+#ifdef TOOL_VECTOR_PASSES
+
+// A channel of sixteen pixels desaturated by `saturation` toward
+// `luminance` where `outside`, black where `dark`; the least channel 0.
+AVX512_INLINE __m512 Desaturated(__m512 channel, __m512 least, __m512 luminance, __m512 saturation,
+                                 __mmask16 outside, __mmask16 dark)
+{
+    const __m512 desaturated =
+        _mm512_fmadd_ps(saturation, _mm512_sub_ps(channel, luminance), luminance);
+    const __mmask16 black = dark | (outside & _mm512_cmp_ps_mask(channel, least, _CMP_EQ_OQ));
+    return _mm512_maskz_mov_ps(static_cast<__mmask16>(~black),
+                               _mm512_mask_mov_ps(channel, outside, desaturated));
+}
+
+// The same for sixteen pixels at once.
+AVX512_INLINE void IntoBt709(__m512& red, __m512& green, __m512& blue)
+{
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 least = _mm512_min_ps(_mm512_min_ps(red, green), blue);
+    const __mmask16 outside = _mm512_cmp_ps_mask(least, zero, _CMP_LT_OQ);
+    if (outside == 0) {
+        return;
+    }
+    const __m512 luminance =
+        _mm512_fmadd_ps(_mm512_set1_ps(BT709_RED_WEIGHT), red,
+                        _mm512_fmadd_ps(_mm512_set1_ps(BT709_GREEN_WEIGHT), green,
+                                        _mm512_mul_ps(_mm512_set1_ps(BT709_BLUE_WEIGHT), blue)));
+    const __m512 saturation =
+        _mm512_maskz_div_ps(outside, luminance, _mm512_sub_ps(luminance, least));
+    const __mmask16 dark = outside & _mm512_cmp_ps_mask(luminance, zero, _CMP_LE_OQ);
+    red = Desaturated(red, least, luminance, saturation, outside, dark);
+    green = Desaturated(green, least, luminance, saturation, outside, dark);
+    blue = Desaturated(blue, least, luminance, saturation, outside, dark);
 }
 
 #endif

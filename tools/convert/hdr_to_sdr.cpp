@@ -2,7 +2,9 @@
 
 #include "gamut_mapping.h"
 #include "hdr_signal.h"
+#include "hdr_to_sdr_avx512.h"
 #include "tool_error.h"
+#include "vector_passes.h"
 
 #include <array>
 #include <cstring>
@@ -78,11 +80,25 @@ struct LinearLight {
 
 } // namespace
 
-HdrToSdr::HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLight> hlg)
-    : depth_(depth), hlg_(std::move(hlg)), curve_(KNEE, PEAK), graph_(BuildGraph(width, depth)),
-      scratch_(ScratchFor(*graph_)), stride_(AlignedStride(width * sizeof(float))),
-      mapped_(AllocateAligned(stride_ * PLANES)), encoded_(AllocateAligned(stride_ * PLANES))
+HdrToSdr::Pass HdrToSdr::Widest()
 {
+    return Avx512() ? Pass::Avx512 : Pass::FourAndGraph;
+}
+
+HdrToSdr::HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLight> hlg, Pass pass)
+    : depth_(depth), hlg_(std::move(hlg)), curve_(KNEE, PEAK), pass_(pass)
+{
+    if (pass_ == Pass::Avx512) {
+        encoding_ = EncodingCurve(depth);
+    }
+    if (pass_ != Pass::FourAndGraph) {
+        return;
+    }
+    graph_ = BuildGraph(width, depth);
+    scratch_ = ScratchFor(*graph_);
+    stride_ = AlignedStride(width * sizeof(float));
+    mapped_ = AllocateAligned(stride_ * PLANES);
+    encoded_ = AllocateAligned(stride_ * PLANES);
     // Columns outside those packed are converted too; they are kept finite.
     std::memset(mapped_.get(), 0, stride_ * PLANES);
 }
@@ -125,6 +141,17 @@ template <class Light> void HdrToSdr::ToneMap(const Light& light, unsigned left,
 
 bool HdrToSdr::Pack(const PlaneRows& rows, unsigned left, unsigned right, uint8_t* target)
 {
+#ifdef TOOL_VECTOR_PASSES
+    if (pass_ == Pass::Avx512) {
+        const SdrEncoding encoding{*encoding_, depth_};
+        if (hlg_) {
+            ToneMapHlgAvx512(*hlg_, rows, left, right, curve_, encoding, target);
+        } else {
+            ToneMapLinearAvx512(rows, left, right, curve_, encoding, target);
+        }
+        return true;
+    }
+#endif
     if (hlg_) {
         ToneMap(HlgDisplayLight::Reader(*hlg_, rows), left, right);
     } else {

@@ -17,9 +17,9 @@ namespace {
 constexpr int PLANES = 3;
 constexpr unsigned SIGNAL_BITS = 16;
 constexpr unsigned CODES = 1U << SIGNAL_BITS;
-constexpr double SYSTEM_GAMMA = 1.2; // HLG's on its nominal 1000 cd/m² display
-// Display light of HLG's nominal peak, in HDR reference white.
-constexpr double DISPLAY_PEAK = HDR_PEAK / HDR_REFERENCE_WHITE;
+// The gain curve's darkest octave: darker luminance is 2^-29 or less of
+// reference white, black whatever its gain.
+constexpr int LOWEST_GAIN_OCTAVE = -29;
 
 // One row through a zimg graph, exactly evaluated: each plane of `source`
 // holds `source_bytes` a row, each of the result floats.
@@ -80,7 +80,8 @@ std::vector<float> SceneLightOfCodes()
         source, target, {codes.data(), codes.data(), codes.data()}, CODES * sizeof(uint16_t));
     std::vector<float> scene(CODES);
     std::ranges::transform(grey[0], scene.begin(), [](float display) {
-        return static_cast<float>(std::pow(std::max(display, 0.0f), 1.0 / SYSTEM_GAMMA));
+        return static_cast<float>(
+            std::pow(std::max(display, 0.0f), 1.0 / HlgDisplayLight::SYSTEM_GAMMA));
     });
     return scene;
 }
@@ -127,7 +128,10 @@ void SetHlgSignalRows(zimg_image_format& format)
 }
 
 HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)
-    : scene_(SceneLightOfCodes()), gain_(OotfGains()), to_bt709_(MatrixToBt709(primaries))
+    : scene_(SceneLightOfCodes()), gain_(OotfGains()), to_bt709_(MatrixToBt709(primaries)),
+      gain_curve_(SegmentedCurve::ByOctaves(LOWEST_GAIN_OCTAVE, [](double luminance) {
+          return DISPLAY_PEAK * std::pow(luminance, SYSTEM_GAMMA - 1.0);
+      }))
 {
 }
 

@@ -16,7 +16,9 @@
 #pragma once
 
 #include "gamut_mapping.h"
+#include "hdr_signal.h"
 #include "layer_packing.h"
+#include "segmented_curve.h"
 
 #include <zimg.h>
 
@@ -46,6 +48,17 @@ class HlgDisplayLight {
 
     class Reader;
 
+    // HLG's system gamma on its nominal 1000 cd/m² display.
+    static constexpr double SYSTEM_GAMMA = 1.2;
+    // Display light of HLG's nominal peak, in HDR reference white.
+    static constexpr double DISPLAY_PEAK = HDR_PEAK / HDR_REFERENCE_WHITE;
+
+    // Rows of the matrix from the footage's primaries to BT.709's.
+    const std::array<std::array<float, 3>, 3>& ToBt709() const { return to_bt709_; }
+    // For passes that evaluate curves rather than read tables: the OOTF's
+    // gain (with the scaling) by luminance, in pieces of octaves.
+    const SegmentedCurve& GainCurve() const { return gain_curve_; }
+
   private:
     // The gain table: luminance from 2^LOWEST_OCTAVE up to 2^HIGHEST_OCTAVE
     // (HLG's overshoot reaches 1.7), in steps of 1/2^STEP_BITS octave, each
@@ -68,6 +81,7 @@ class HlgDisplayLight {
     std::vector<float> scene_; // scene light of each 16-bit code, 1.0 at the signal's 1.0
     std::vector<float> gain_;  // the OOTF's gain (and the scaling) by luminance
     std::array<std::array<float, 3>, 3> to_bt709_{}; // rows of the primaries' matrix
+    SegmentedCurve gain_curve_;
 };
 
 // One row of the 16-bit signal as linear BT.709 display light: made for each
