@@ -21,6 +21,13 @@ constexpr unsigned CODES = 1U << SIGNAL_BITS;
 // reference white, black whatever its gain.
 constexpr int LOWEST_GAIN_OCTAVE = -29;
 
+// BT.2100's OOTF gain Y^(γ-1) of a luminance, times the scaling of the
+// display's peak to reference white's 1.0.
+double OotfGain(double luminance)
+{
+    return HlgDisplayLight::DISPLAY_PEAK * std::pow(luminance, HlgDisplayLight::SYSTEM_GAMMA - 1.0);
+}
+
 // One row through a zimg graph, exactly evaluated: each plane of `source`
 // holds `source_bytes` a row, each of the result floats.
 std::vector<std::vector<float>> ConvertRow(const zimg_image_format& source,
@@ -115,7 +122,7 @@ std::vector<float> HlgDisplayLight::OotfGains()
     for (uint32_t step = 0; step < GAIN_STEPS; ++step) {
         const uint32_t middle = ((LOWEST_STEP + step) << STEP_SHIFT) | (1U << (STEP_SHIFT - 1));
         const double luminance = std::bit_cast<float>(middle);
-        gains[step] = static_cast<float>(DISPLAY_PEAK * std::pow(luminance, SYSTEM_GAMMA - 1.0));
+        gains[step] = static_cast<float>(OotfGain(luminance));
     }
     return gains;
 }
@@ -129,9 +136,7 @@ void SetHlgSignalRows(zimg_image_format& format)
 
 HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)
     : scene_(SceneLightOfCodes()), gain_(OotfGains()), to_bt709_(MatrixToBt709(primaries)),
-      gain_curve_(SegmentedCurve::ByOctaves(LOWEST_GAIN_OCTAVE, [](double luminance) {
-          return DISPLAY_PEAK * std::pow(luminance, SYSTEM_GAMMA - 1.0);
-      }))
+      gain_curve_(SegmentedCurve::ByOctaves(LOWEST_GAIN_OCTAVE, OotfGain))
 {
 }
 
