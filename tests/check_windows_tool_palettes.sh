@@ -2,8 +2,9 @@
 # chromastrander.exe under Wine draws the very palettes that the Linux tool
 # draws: footage of a few kinds is written here with the machine's ffmpeg,
 # rendered by both with the same options, and every output must be the
-# same, byte for byte. A batch renders films whose names hold spaces and
-# letters outside ASCII, each in a process of its own.
+# same, byte for byte, HDR footage's tone mapping included. A batch renders
+# films whose names hold spaces and letters outside ASCII, each in a process
+# of its own.
 # Usage: check_windows_tool_palettes.sh LINUX_TOOL RUN_TOOL_UNDER_WINE PROGRAM.exe FOLDER
 # Exits 77 (skipped) when the Linux tool is not built: the native preset
 # builds it.
@@ -35,6 +36,13 @@ clip h264.mp4 -c:v libx264 -pix_fmt yuv420p -bf 2
 clip "shot ü é.mov" -c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le
 clip letterbox.mkv -c:v ffv1 -vf "scale=320:132,pad=320:180:0:24"
 clip seq_%04d.png -start_number 1001
+# hdr NAME TRANSFER: 10-bit HEVC tagged as HDR, tone-mapped to SDR by both.
+hdr() {
+    clip "$1" -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le \
+        -color_primaries bt2020 -color_trc "$2" -colorspace bt2020nc
+}
+hdr pq.mp4 smpte2084
+hdr hlg.mp4 arib-std-b67
 
 # render NAME ARGUMENTS...: the same render by both tools, into linux/NAME
 # and windows/NAME, each run in its own folder.
@@ -54,6 +62,10 @@ render deep "../../shot ü é.mov" -o palette.png --depth 16 --colors palette.cs
 render crop ../../letterbox.mkv -o palette.png --crop auto
 render linear ../../h264.mp4 -o palette.png --linear --start 0:01
 render sequence ../../seq_%04d.png -o palette.png --rate 25 --depth 16
+render pq ../../pq.mp4 -o palette.png --colors palette.csv
+render "pq deep" ../../pq.mp4 -o palette.png --depth 16
+render hlg ../../hlg.mp4 -o palette.png --colors palette.csv
+render "hlg deep" ../../hlg.mp4 -o palette.png --depth 16
 render "named ü" ../../h264.mp4 -o "palette ü é.png" --report "page ü.html"
 mkdir -p films
 cp h264.mp4 "films/a film ü.mp4"

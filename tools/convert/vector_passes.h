@@ -1,12 +1,11 @@
 // Passes written for processors with AVX-512 (sixteen floats a vector),
 // chosen at run time: the functions of such a pass carry AVX512, so that
 // the rest of the program is built for any x86-64 processor and only calls
-// them where Avx512() says they run. They are left out of Windows builds,
-// whose GCC does not keep vectors wider than 16 bytes spilled on the stack
-// aligned.
+// them where Avx512() says they run. On Windows, their source is assembled
+// with unaligned vector moves (see tools/CMakeLists.txt).
 #pragma once
 
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+#if defined(__x86_64__) || defined(__i386__)
 #define TOOL_VECTOR_PASSES 1
 #define AVX512 [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx2,fma")]]
 // The same for the small steps of such a pass, which are always inlined.
