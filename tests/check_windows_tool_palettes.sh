@@ -57,6 +57,8 @@ render() {
 }
 
 render plain ../../h264.mp4 -o palette.png --colors palette.csv
+# A path from the root, as Windows also writes them (with / or \).
+render "from the root" "$PWD/h264.mp4" -o palette.png
 render columns ../../h264.mp4 -o palette.png --columns 17 --mode luminance
 render deep "../../shot ü é.mov" -o palette.png --depth 16 --colors palette.csv
 render crop ../../letterbox.mkv -o palette.png --crop auto

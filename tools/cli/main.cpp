@@ -64,6 +64,9 @@ int main(int argc, char** argv)
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
                  "draws: one stripe per frame, in the frame's average colour.",
                  "chromastrander"};
+    // Options are --names on every system: on Windows, CLI11 would also take
+    // an argument that starts with / for an option, such as /films/a.mp4.
+    app.allow_windows_style_options(false);
     app.require_subcommand(0, 1);
     app.allow_extras(); // left over, to be named with the nearest known name
     app.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
