@@ -17,10 +17,11 @@
 #   bash bench/crop_speed.sh [RUNS]        # default 5 runs of each
 #
 # Needs the native build (build/native/chromastrander) and the ffmpeg
-# program (scripts/install-deps installs it). Set CHROMASTRANDER to time
-# another build of the tool.
+# program (scripts/install-deps installs it), and GNU time (/usr/bin/time).
+# Set CHROMASTRANDER to time another build of the tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/fastest_of.sh
 
 runs=${1:-5}
 tool=${CHROMASTRANDER:-build/native/chromastrander}
@@ -41,25 +42,6 @@ if [ ! -s "$footage" ]; then
     mv "$footage.part.mp4" "$footage"
 fi
 
-# The fastest of $runs runs of the command: "WALL PROCESSOR" in seconds,
-# each the least of the runs.
-fastest() {
-    local walls=() processors=()
-    TIMEFORMAT='%R %U %S'
-    for ((i = 0; i < runs; ++i)); do
-        local times
-        if ! times=$({ time "$@" >/dev/null 2>&1; } 2>&1); then
-            echo "failed: $*" >&2
-            exit 1
-        fi
-        read -r wall user system <<<"$times"
-        walls+=("$wall")
-        processors+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
-    done
-    echo "$(printf '%s\n' "${walls[@]}" | sort -n | head -1)" \
-        "$(printf '%s\n' "${processors[@]}" | sort -n | head -1)"
-}
-
 found=$("$tool" render "$footage" -o "$work/p.png" --frames 1 --crop auto --verbose | grep '^crop')
 echo "$found"
 case "$found" in
@@ -68,9 +50,9 @@ case "$found" in
 esac
 
 echo "timing, fastest of $runs runs each:"
-auto=$(fastest "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop auto)
-named=$(fastest "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop "$picture")
-render=$(fastest "$tool" render "$footage" -o "$work/p.png" --crop "$picture")
+auto=$(fastest_of "$runs" "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop auto)
+named=$(fastest_of "$runs" "$tool" render "$footage" -o "$work/p.png" --frames 1 --crop "$picture")
+render=$(fastest_of "$runs" "$tool" render "$footage" -o "$work/p.png" --crop "$picture")
 awk -v auto="$auto" -v named="$named" -v render="$render" 'BEGIN {
     split(auto, a, " "); split(named, n, " "); split(render, r, " ")
     look = a[1] - n[1]; share = look / r[1]

@@ -26,6 +26,7 @@
 # another build of the tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/fastest_of.sh
 
 runs=${1:-5}
 tool=${CHROMASTRANDER:-build/native/chromastrander}
@@ -62,25 +63,6 @@ placed() { # TRANSFER
     echo "format=gbrpf32le,zscale=tin=bt709:min=gbr:pin=bt709:rin=full:t=$1:npl=203:p=2020:m=2020_ncl:r=limited:agamma=0"
 }
 
-# The fastest of $runs runs of the command: its wall time and, apart, its
-# least processor time (user and system, all threads), in seconds. On a
-# machine that others share, processor time varies less than wall time.
-fastest() {
-    local walls=() cpus=()
-    for ((i = 0; i < runs; ++i)); do
-        if ! /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1; then
-            echo "failed: $*" >&2
-            exit 1
-        fi
-        local wall user system
-        read -r wall user system <"$work/time"
-        walls+=("$wall")
-        cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
-    done
-    echo "$(printf '%s\n' "${walls[@]}" | sort -g | head -1)" \
-        "$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)"
-}
-
 report() { # NAME "WALL CPU" without, "WALL CPU" with, TARGET (- for none)
     awk -v name="$1" -v without="$2" -v with="$3" -v target="$4" 'BEGIN {
         split(without, a, " "); split(with, b, " ")
@@ -94,8 +76,8 @@ report() { # NAME "WALL CPU" without, "WALL CPU" with, TARGET (- for none)
 
 time_hdr() { # CLIP NAME TARGET: the default tone mapping against --hdr as-is
     local as_is to_sdr
-    as_is=$(fastest "$tool" render "$footage/$1.mp4" -o "$work/p.png" --hdr as-is)
-    to_sdr=$(fastest "$tool" render "$footage/$1.mp4" -o "$work/p.png")
+    as_is=$(fastest_of "$runs" "$tool" render "$footage/$1.mp4" -o "$work/p.png" --hdr as-is)
+    to_sdr=$(fastest_of "$runs" "$tool" render "$footage/$1.mp4" -o "$work/p.png")
     report "$2" "$as_is" "$to_sdr" "$3"
 }
 
@@ -109,7 +91,7 @@ time_hdr pq "PQ to SDR" 1.2
 time_hdr pq_bright "PQ, bright" -
 time_hdr hlg "HLG to SDR" 1.2
 for depth in 8 16; do
-    plain=$(fastest "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth")
-    linear=$(fastest "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear)
+    plain=$(fastest_of "$runs" "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth")
+    linear=$(fastest_of "$runs" "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear)
     report "--linear, $depth bits" "$plain" "$linear" 1.2
 done

@@ -22,6 +22,7 @@
 # time (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/fastest_of.sh
 
 runs=${1:-5}
 frames=${FRAMES:-720}
@@ -50,28 +51,16 @@ stop_wine() {
     wineserver -w >/dev/null 2>&1 || true
 }
 
-# The fastest wall time of $runs runs of the command and, apart, its least
-# processor time (user and system, all threads; under Wine, of the program's
-# process, not of Wine's server), in seconds; with "cold" first, Wine is
-# stopped before each run. On a machine that others share, processor time
-# varies less than wall time.
+# fastest_of with "cold" first: Wine stopped before each run. Under Wine,
+# the processor time is the program's process's, not Wine's server's.
 fastest() {
     local cold=$1
     shift
-    local walls=() cpus=()
-    for ((i = 0; i < runs; ++i)); do
-        [ "$cold" = cold ] && stop_wine
-        if ! /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1; then
-            echo "failed: $*" >&2
-            exit 1
-        fi
-        local wall user system
-        read -r wall user system <"$work/time"
-        walls+=("$wall")
-        cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
-    done
-    echo "$(printf '%s\n' "${walls[@]}" | sort -g | head -1)" \
-        "$(printf '%s\n' "${cpus[@]}" | sort -g | head -1)"
+    if [ "$cold" = cold ]; then
+        BEFORE_EACH_RUN=stop_wine fastest_of "$runs" "$@"
+    else
+        fastest_of "$runs" "$@"
+    fi
 }
 
 read -r linux linux_cpu < <(fastest warm "$tool" render "$footage" -o "$work/linux.png")

@@ -13,13 +13,8 @@ program=$3
 folder=$4
 source "$(dirname "$0")/check_helpers.sh"
 
-system_dll='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|bcrypt|ws2_32|psapi|shlwapi|secur32|crypt32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll$'
-imports=$("$objdump" -p "$program" | awk -F': ' '/DLL Name:/ {print $2}')
-[ -n "$imports" ] || fail "no import table found in $program"
-for dll in $imports; do
-    lower=$(tr '[:upper:]' '[:lower:]' <<<"$dll")
-    [[ $lower =~ $system_dll ]] || fail "$(basename "$program") imports from $dll, which Windows does not ship"
-done
+# Its own FAIL lines, if any; "imports: ..." otherwise, shown at the end.
+imports=$(bash "$(dirname "$0")/check_windows_imports.sh" "$objdump" "$program") || failed=1
 
 rm -rf "$folder"
 mkdir -p "$folder"
@@ -99,4 +94,4 @@ done
 finish
 echo "$libraries"
 echo "decoded alike: ${#footage[@]} files, $(grep -c . <<<"$decoded") frames"
-echo "imports: $(echo $imports)"
+echo "$imports"
