@@ -35,9 +35,9 @@ namespace {
 constexpr unsigned SIXTEEN = 16; // pixels a block
 constexpr size_t VECTOR_BYTES = sizeof(__m512i);
 constexpr size_t PLANES = 3;
-constexpr float DARKEST = 0x1p-31f; // 2^ENCODING_DARKEST
-constexpr int GREEN_SHIFT = 16;     // within a 32-bit word
-constexpr int RED_SHIFT_8 = 8;      // of an 8-bit pixel
+constexpr float DARKEST = SegmentedCurve::OctaveStart(ENCODING_DARKEST);
+constexpr int GREEN_SHIFT = 16; // within a 32-bit word
+constexpr int RED_SHIFT_8 = 8;  // of an 8-bit pixel
 constexpr int BLUE_SHIFT_8 = 24;
 
 // Rows of linear light, as they are.

@@ -17,9 +17,6 @@ namespace {
 constexpr int PLANES = 3;
 constexpr unsigned SIGNAL_BITS = 16;
 constexpr unsigned CODES = 1U << SIGNAL_BITS;
-// The gain curve's darkest octave: darker luminance is 2^-29 or less of
-// reference white, black whatever its gain.
-constexpr int LOWEST_GAIN_OCTAVE = -29;
 
 // BT.2100's OOTF gain Y^(γ-1) of a luminance, times the scaling of the
 // display's peak to reference white's 1.0.
@@ -136,7 +133,7 @@ void SetHlgSignalRows(zimg_image_format& format)
 
 HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)
     : scene_(SceneLightOfCodes()), gain_(OotfGains()), to_bt709_(MatrixToBt709(primaries)),
-      gain_curve_(SegmentedCurve::ByOctaves(LOWEST_GAIN_OCTAVE, OotfGain))
+      gain_curve_(SegmentedCurve::ByOctaves(GAIN_CURVE_LOWEST_OCTAVE, OotfGain))
 {
 }
 

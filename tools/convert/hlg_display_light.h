@@ -56,8 +56,11 @@ class HlgDisplayLight {
     // Rows of the matrix from the footage's primaries to BT.709's.
     const std::array<std::array<float, 3>, 3>& ToBt709() const { return to_bt709_; }
     // For passes that evaluate curves rather than read tables: the OOTF's
-    // gain (with the scaling) by luminance, in pieces of octaves.
+    // gain (with the scaling) by luminance, in pieces of octaves from
+    // GAIN_CURVE_LOWEST_OCTAVE. Darker luminance, 2^-29 or less of reference
+    // white, is black whatever its gain.
     const SegmentedCurve& GainCurve() const { return gain_curve_; }
+    static constexpr int GAIN_CURVE_LOWEST_OCTAVE = -29;
 
   private:
     // The gain table: luminance from 2^LOWEST_OCTAVE up to 2^HIGHEST_OCTAVE

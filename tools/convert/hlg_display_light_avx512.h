@@ -67,7 +67,8 @@ class HlgLight {
         1.000000000e+00f, 6.931472067e-01f, 2.402265092e-01f, 5.550327227e-02f,
         9.618056679e-03f, 1.340042818e-03f, 1.546144470e-04f};
     // The luminance within the gain curve's octaves.
-    static constexpr float DARKEST = 0x1p-29f;
+    static constexpr float DARKEST =
+        SegmentedCurve::OctaveStart(HlgDisplayLight::GAIN_CURVE_LOWEST_OCTAVE);
     static constexpr float BRIGHTEST = 7.5f;
 
     struct Weights {

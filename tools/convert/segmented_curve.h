@@ -1,9 +1,9 @@
 // A curve on positive floats as 32 pieces, one an octave, each a polynomial
 // of degree 4 made once from the curve's exact values (at Chebyshev points
-// of the piece, its ends among them): the form in which a pass with 512-bit vectors evaluates a
-// power, each coefficient of a lane's piece picked from two registers by
-// one permute. Every octave of a power is alike, so that it is as exact
-// from light near black to white.
+// of the piece, its ends among them): the form in which a pass with 512-bit
+// vectors evaluates a power, each coefficient of a lane's piece picked from
+// two registers by one permute. Every octave of a power is alike, so that it
+// is as exact from light near black to white.
 #pragma once
 
 #include <array>
@@ -25,6 +25,19 @@ class SegmentedCurve {
     static SegmentedCurve ByOctaves(int lowest, const std::function<double(double)>& curve);
 
     static int OctaveSlot(int octave);
+
+    // 2^octave: where the piece of that octave starts.
+    static constexpr float OctaveStart(int octave)
+    {
+        float start = 1.0f;
+        for (; octave < 0; ++octave) {
+            start /= 2;
+        }
+        for (; octave > 0; --octave) {
+            start *= 2;
+        }
+        return start;
+    }
 
     const Coefficients& coefficients() const { return coefficients_; }
 
