@@ -15,9 +15,9 @@
 # pictures (its white at reference white, 203 cd/m², by zimg through
 # FFmpeg's zscale filter); the bright footage is testsrc2's values taken as
 # PQ code values, whites at 10000 cd/m², so that the tone curve works on
-# most pixels. Each time is the fastest of several runs (other programs
-# only ever add time). Measurement, not a test: run it by hand on an
-# otherwise idle machine.
+# most pixels. Each time is the fastest of several runs, the two renders of a
+# case taking turns (other programs only ever add time). Measurement, not a
+# test: run it by hand on an otherwise idle machine.
 #
 #   bash bench/light_speed.sh [RUNS]       # default 5 runs of each
 #
@@ -74,11 +74,25 @@ report() { # NAME "WALL CPU" without, "WALL CPU" with, TARGET (- for none)
     }'
 }
 
+# The two renders of a case take turns (fastest_in_turn), so that a machine
+# whose speed drifts meets both alike.
+time_case() { # NAME TARGET RENDER_ARGS_WITHOUT -- RENDER_ARGS_WITH
+    local name=$1 target=$2
+    shift 2
+    local without=() times
+    while [ "$1" != -- ]; do
+        without+=("$1")
+        shift
+    done
+    shift
+    times=($(fastest_in_turn "$runs" $((${#without[@]} + 2)) \
+        "$tool" render "${without[@]}" "$tool" render "$@"))
+    report "$name" "${times[0]} ${times[1]}" "${times[2]} ${times[3]}" "$target"
+}
+
 time_hdr() { # CLIP NAME TARGET: the default tone mapping against --hdr as-is
-    local as_is to_sdr
-    as_is=$(fastest_of "$runs" "$tool" render "$footage/$1.mp4" -o "$work/p.png" --hdr as-is)
-    to_sdr=$(fastest_of "$runs" "$tool" render "$footage/$1.mp4" -o "$work/p.png")
-    report "$2" "$as_is" "$to_sdr" "$3"
+    local clip="$footage/$1.mp4"
+    time_case "$2" "$3" "$clip" -o "$work/p.png" --hdr as-is -- "$clip" -o "$work/p.png"
 }
 
 make_sdr "$footage/sdr.mp4"
@@ -91,7 +105,6 @@ time_hdr pq "PQ to SDR" 1.2
 time_hdr pq_bright "PQ, bright" -
 time_hdr hlg "HLG to SDR" 1.2
 for depth in 8 16; do
-    plain=$(fastest_of "$runs" "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth")
-    linear=$(fastest_of "$runs" "$tool" render "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear)
-    report "--linear, $depth bits" "$plain" "$linear" 1.2
+    time_case "--linear, $depth bits" 1.2 "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" \
+        -- "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear
 done

@@ -88,16 +88,14 @@ HdrToSdr::Pass HdrToSdr::Widest()
 HdrToSdr::HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLight> hlg, Pass pass)
     : depth_(depth), hlg_(std::move(hlg)), curve_(KNEE, PEAK), pass_(pass)
 {
+    stride_ = AlignedStride(width * sizeof(float));
+    mapped_ = AllocateAligned(stride_ * PLANES);
     if (pass_ == Pass::Avx512) {
         encoding_ = EncodingCurve(depth);
-    }
-    if (pass_ != Pass::FourAndGraph) {
         return;
     }
     graph_ = BuildGraph(width, depth);
     scratch_ = ScratchFor(*graph_);
-    stride_ = AlignedStride(width * sizeof(float));
-    mapped_ = AllocateAligned(stride_ * PLANES);
     encoded_ = AllocateAligned(stride_ * PLANES);
     // Columns outside those packed are converted too; they are kept finite.
     std::memset(mapped_.get(), 0, stride_ * PLANES);
@@ -144,8 +142,11 @@ bool HdrToSdr::Pack(const PlaneRows& rows, unsigned left, unsigned right, uint8_
 #ifdef TOOL_VECTOR_PASSES
     if (pass_ == Pass::Avx512) {
         const SdrEncoding encoding{*encoding_, depth_};
+        const LightRows mapped{reinterpret_cast<float*>(mapped_.get()),
+                               reinterpret_cast<float*>(mapped_.get() + stride_),
+                               reinterpret_cast<float*>(mapped_.get() + 2 * stride_)};
         if (hlg_) {
-            ToneMapHlgAvx512(*hlg_, rows, left, right, curve_, encoding, target);
+            ToneMapHlgAvx512(*hlg_, rows, left, right, curve_, encoding, mapped, target);
         } else {
             ToneMapLinearAvx512(rows, left, right, curve_, encoding, target);
         }

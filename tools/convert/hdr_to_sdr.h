@@ -4,15 +4,16 @@
 // transfer applied, as BT.1886 displays decode it, so that an SDR colour
 // placed at HDR reference white comes back as itself. HLG footage comes as
 // its signal, and is made display light in the same pass (HlgDisplayLight).
-// On processors with AVX-512 all of it is one pass, sixteen pixels at a
-// time, straight into the layer (hdr_to_sdr_avx512); elsewhere the pass
-// works four pixels at a time into a row of linear light, and a second
-// zimg graph applies BT.709's transfer before the row is packed.
+// On processors with AVX-512 the pass works sixteen pixels at a time,
+// straight into the layer (hdr_to_sdr_avx512; HLG's light made a row at a
+// time first); elsewhere it works four pixels at a time into a row of
+// linear light, and a second zimg graph applies BT.709's transfer before
+// the row is packed.
 #pragma once
 
 #include "hlg_display_light.h"
 #include "layer_packing.h"
-#include "segmented_curve.h"
+#include "power_curve.h"
 #include "tone_curve.h"
 #include "world.h"
 #include "zimg_support.h"
@@ -50,11 +51,11 @@ class HdrToSdr {
     const std::optional<HlgDisplayLight> hlg_;
     const MobiusCurve curve_;
     const Pass pass_;
-    std::optional<SegmentedCurve> encoding_; // BT.709's transfer, for the AVX-512 pass
-    ZimgGraphPtr graph_;                     // one row of linear light to BT.709
+    std::optional<PowerCurve> encoding_; // BT.709's transfer, for the AVX-512 pass
+    ZimgGraphPtr graph_;                 // one row of linear light to BT.709
     AlignedBuffer scratch_;
     size_t stride_ = 0;     // bytes of one plane's row in mapped_ and encoded_
-    AlignedBuffer mapped_;  // the row tone-mapped, still linear: three float planes
+    AlignedBuffer mapped_;  // the row's light: three float planes
     AlignedBuffer encoded_; // the row in BT.709: three planes of bytes or floats
 };
 

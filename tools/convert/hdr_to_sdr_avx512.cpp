@@ -3,7 +3,7 @@
 #include "gamut_mapping.h"
 #include "hlg_display_light_avx512.h"
 #include "host_interface.h"
-#include "segmented_curve_avx512.h"
+#include "power_curve_avx512.h"
 #include "vector_passes.h"
 
 #include <algorithm>
@@ -20,12 +20,10 @@ constexpr double INVERSE_DISPLAY_GAMMA = 1.0 / 2.4;
 
 } // namespace
 
-SegmentedCurve EncodingCurve(host::Depth depth)
+PowerCurve EncodingCurve(host::Depth depth)
 {
     const double white = depth == host::Depth::Eight ? PF_MAX_CHAN8 : PF_MAX_CHAN16;
-    return SegmentedCurve::ByOctaves(ENCODING_DARKEST, [white](double light) {
-        return white * std::pow(light, INVERSE_DISPLAY_GAMMA);
-    });
+    return {INVERSE_DISPLAY_GAMMA, white, ENCODING_DARKEST};
 }
 
 #ifdef TOOL_VECTOR_PASSES
@@ -35,23 +33,43 @@ namespace {
 constexpr unsigned SIXTEEN = 16; // pixels a block
 constexpr size_t VECTOR_BYTES = sizeof(__m512i);
 constexpr size_t PLANES = 3;
-constexpr float DARKEST = SegmentedCurve::OctaveStart(ENCODING_DARKEST);
+constexpr __mmask16 ALL_LANES = 0xFFFF;
+constexpr float DARKEST = PowerCurve::OctaveStart(ENCODING_DARKEST);
 constexpr int GREEN_SHIFT = 16; // within a 32-bit word
 constexpr int RED_SHIFT_8 = 8;  // of an 8-bit pixel
 constexpr int BLUE_SHIFT_8 = 24;
 
-// Rows of linear light, as they are.
-struct LinearLight {
-    static constexpr size_t SAMPLE_BYTES = sizeof(float);
+// The lanes of pixels x to x + 15 that are left of `right`.
+AVX512_INLINE __mmask16 LanesFrom(unsigned x, unsigned right)
+{
+    return right - x >= SIXTEEN ? ALL_LANES : static_cast<__mmask16>((1U << (right - x)) - 1);
+}
 
-    AVX512_INLINE void Block(const PlaneRows& rows, unsigned x, __m512& red, __m512& green,
-                             __m512& blue) const
-    {
-        red = _mm512_loadu_ps(reinterpret_cast<const float*>(rows[0]) + x);
-        green = _mm512_loadu_ps(reinterpret_cast<const float*>(rows[1]) + x);
-        blue = _mm512_loadu_ps(reinterpret_cast<const float*>(rows[2]) + x);
+AVX512_INLINE __m512 LoadLight(const uint8_t* row, unsigned x, __mmask16 lanes)
+{
+    return _mm512_maskz_loadu_ps(lanes, reinterpret_cast<const float*>(row) + x);
+}
+
+AVX512_INLINE void PutLight(const LightRows& light, unsigned x, __mmask16 lanes, __m512 red,
+                            __m512 green, __m512 blue)
+{
+    _mm512_mask_storeu_ps(light[0] + x, lanes, red);
+    _mm512_mask_storeu_ps(light[1] + x, lanes, green);
+    _mm512_mask_storeu_ps(light[2] + x, lanes, blue);
+}
+
+// Sixteen pixels of linear light brought inside BT.709, and past the
+// knee onto the tone curve.
+AVX512_INLINE void ToSdrLight(const MobiusCurve& curve, __m512& red, __m512& green, __m512& blue)
+{
+    IntoBt709(red, green, blue);
+    const __m512 most = _mm512_max_ps(_mm512_max_ps(red, green), blue);
+    if (_mm512_cmp_ps_mask(most, _mm512_set1_ps(curve.knee()), _CMP_GT_OQ) != 0) {
+        red = curve(red);
+        green = curve(green);
+        blue = curve(blue);
     }
-};
+}
 
 AVX512_INLINE void Put(uint8_t* target, __m512i pixels, bool stream)
 {
@@ -62,10 +80,11 @@ AVX512_INLINE void Put(uint8_t* target, __m512i pixels, bool stream)
     }
 }
 
-template <class Light> struct Pass {
-    const Light& light;
+// Linear light into the layer's SDR pixels: brought inside BT.709, past the
+// knee onto the tone curve, and by BT.709's transfer.
+struct Encoder {
     const MobiusCurve& curve;
-    const avx512::CurveLanes encoding;
+    const avx512::PowerLanes encoding;
     host::Depth depth;
     size_t pixel_bytes;
 
@@ -112,42 +131,29 @@ template <class Light> struct Pass {
         Put(target + VECTOR_BYTES, _mm512_permutex2var_epi64(low, second, high), stream);
     }
 
-    // Pixels x to x + 15 of `rows` into the pixels at `target`.
-    AVX512_INLINE void Block(const PlaneRows& rows, unsigned x, uint8_t* target, bool stream) const
+    // Pixels x to x + 15 of `light`, those of `lanes`, into the pixels at
+    // `target`.
+    AVX512_INLINE void Block(const PlaneRows& light, unsigned x, __mmask16 lanes, uint8_t* target,
+                             bool stream) const
     {
-        __m512 red;
-        __m512 green;
-        __m512 blue;
-        light.Block(rows, x, red, green, blue);
-        IntoBt709(red, green, blue);
-        const __m512 most = _mm512_max_ps(_mm512_max_ps(red, green), blue);
-        if (_mm512_cmp_ps_mask(most, _mm512_set1_ps(curve.knee()), _CMP_GT_OQ) != 0) {
-            red = curve(red);
-            green = curve(green);
-            blue = curve(blue);
-        }
+        __m512 red = LoadLight(light[0], x, lanes);
+        __m512 green = LoadLight(light[1], x, lanes);
+        __m512 blue = LoadLight(light[2], x, lanes);
+        ToSdrLight(curve, red, green, blue);
         Write(red, green, blue, target, stream);
     }
 
-    // Pixels x to x + count - 1, fewer than sixteen, through copies of them.
-    AVX512 void Part(const PlaneRows& rows, unsigned x, unsigned count, uint8_t* target) const
+    // Pixels x to x + count - 1, fewer than sixteen, through a copy.
+    AVX512 void Part(const PlaneRows& light, unsigned x, unsigned count, uint8_t* target) const
     {
-        alignas(VECTOR_BYTES) std::array<std::array<uint8_t, SIXTEEN * sizeof(float)>, PLANES>
-            samples{};
-        PlaneRows copies{};
-        for (size_t i = 0; i < PLANES; ++i) {
-            std::memcpy(samples[i].data(), rows[i] + x * Light::SAMPLE_BYTES,
-                        count * Light::SAMPLE_BYTES);
-            copies[i] = samples[i].data();
-        }
         alignas(VECTOR_BYTES) std::array<uint8_t, SIXTEEN * sizeof(PF_Pixel16)> pixels{};
-        Block(copies, 0, pixels.data(), false);
+        Block(light, x, LanesFrom(x, x + count), pixels.data(), false);
         std::memcpy(target, pixels.data(), count * pixel_bytes);
     }
 
     // A row: the first pixels up to where the target is aligned for
     // streaming stores, if it can be, then blocks of sixteen, then the rest.
-    AVX512 void Row(const PlaneRows& rows, unsigned left, unsigned right, uint8_t* target) const
+    AVX512 void Row(const PlaneRows& light, unsigned left, unsigned right, uint8_t* target) const
     {
         unsigned x = left;
         const size_t misaligned = reinterpret_cast<uintptr_t>(target) % VECTOR_BYTES;
@@ -155,39 +161,85 @@ template <class Light> struct Pass {
         if (stream && misaligned != 0) {
             const auto head = std::min(
                 right - x, static_cast<unsigned>((VECTOR_BYTES - misaligned) / pixel_bytes));
-            Part(rows, x, head, target);
+            Part(light, x, head, target);
             x += head;
             target += head * pixel_bytes;
         }
         for (; x + SIXTEEN <= right; x += SIXTEEN, target += SIXTEEN * pixel_bytes) {
-            Block(rows, x, target, stream);
+            Block(light, x, ALL_LANES, target, stream);
         }
         if (x < right) {
-            Part(rows, x, right - x, target);
+            Part(light, x, right - x, target);
         }
     }
 };
 
-template <class Light>
-AVX512 void ToneMapRow(const Light& light, const PlaneRows& rows, unsigned left, unsigned right,
-                       const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
+AVX512 void EncodeRow(const PlaneRows& light, unsigned left, unsigned right,
+                      const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
 {
-    const Pass<Light> pass{light, curve, avx512::CurveLanes(encoding.curve), encoding.depth,
-                           static_cast<size_t>(host::PixelSize(encoding.depth))};
-    pass.Row(rows, left, right, target);
+    const Encoder encoder{curve, avx512::PowerLanes(encoding.curve), encoding.depth,
+                          static_cast<size_t>(host::PixelSize(encoding.depth))};
+    encoder.Row(light, left, right, target);
+}
+
+// Scene light of one plane of HLG's signal.
+struct SceneStep {
+    const uint8_t* signal;
+    float* scene;
+
+    AVX512_INLINE void operator()(unsigned x, __mmask16 lanes) const
+    {
+        _mm512_mask_storeu_ps(scene + x, lanes, avx512::HlgLight::SceneAt(signal, x, lanes));
+    }
+};
+
+// Scene light made display light, in place.
+struct DisplayStep {
+    const avx512::HlgLight& hlg;
+    const LightRows& light;
+
+    AVX512_INLINE void operator()(unsigned x, __mmask16 lanes) const
+    {
+        __m512 red = _mm512_maskz_loadu_ps(lanes, light[0] + x);
+        __m512 green = _mm512_maskz_loadu_ps(lanes, light[1] + x);
+        __m512 blue = _mm512_maskz_loadu_ps(lanes, light[2] + x);
+        hlg.Display(red, green, blue);
+        PutLight(light, x, lanes, red, green, blue);
+    }
+};
+
+// `step` for each block of sixteen pixels from left to right - 1, the last
+// with the lanes left of `right`.
+template <class Step> AVX512_INLINE void ForBlocks(unsigned left, unsigned right, const Step& step)
+{
+    unsigned x = left;
+    for (; x + SIXTEEN <= right; x += SIXTEEN) {
+        step(x, ALL_LANES);
+    }
+    if (x < right) {
+        step(x, LanesFrom(x, right));
+    }
 }
 
 AVX512 void LinearRow(const PlaneRows& light, unsigned left, unsigned right,
                       const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
 {
-    ToneMapRow(LinearLight(), light, left, right, curve, encoding, target);
+    EncodeRow(light, left, right, curve, encoding, target);
 }
 
 AVX512 void HlgRow(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned left,
                    unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,
-                   uint8_t* target)
+                   const LightRows& light, uint8_t* target)
 {
-    ToneMapRow(avx512::HlgLight(hlg), signal, left, right, curve, encoding, target);
+    for (size_t i = 0; i < PLANES; ++i) {
+        ForBlocks(left, right, SceneStep{signal[i], light[i]});
+    }
+    const avx512::HlgLight display(hlg);
+    ForBlocks(left, right, DisplayStep{display, light});
+    EncodeRow({reinterpret_cast<const uint8_t*>(light[0]),
+               reinterpret_cast<const uint8_t*>(light[1]),
+               reinterpret_cast<const uint8_t*>(light[2])},
+              left, right, curve, encoding, target);
 }
 
 } // namespace
@@ -200,9 +252,9 @@ void ToneMapLinearAvx512(const PlaneRows& light, unsigned left, unsigned right,
 
 void ToneMapHlgAvx512(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned left,
                       unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,
-                      uint8_t* target)
+                      const LightRows& mapped, uint8_t* target)
 {
-    HlgRow(hlg, signal, left, right, curve, encoding, target);
+    HlgRow(hlg, signal, left, right, curve, encoding, mapped, target);
 }
 
 #endif

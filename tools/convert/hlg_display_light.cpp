@@ -133,7 +133,7 @@ void SetHlgSignalRows(zimg_image_format& format)
 
 HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)
     : scene_(SceneLightOfCodes()), gain_(OotfGains()), to_bt709_(MatrixToBt709(primaries)),
-      gain_curve_(SegmentedCurve::ByOctaves(GAIN_CURVE_LOWEST_OCTAVE, OotfGain))
+      gain_curve_(SYSTEM_GAMMA - 1.0, DISPLAY_PEAK, GAIN_CURVE_LOWEST_OCTAVE)
 {
 }
 

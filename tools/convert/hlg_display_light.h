@@ -18,7 +18,7 @@
 #include "gamut_mapping.h"
 #include "hdr_signal.h"
 #include "layer_packing.h"
-#include "segmented_curve.h"
+#include "power_curve.h"
 
 #include <zimg.h>
 
@@ -56,10 +56,10 @@ class HlgDisplayLight {
     // Rows of the matrix from the footage's primaries to BT.709's.
     const std::array<std::array<float, 3>, 3>& ToBt709() const { return to_bt709_; }
     // For passes that evaluate curves rather than read tables: the OOTF's
-    // gain (with the scaling) by luminance, in pieces of octaves from
+    // gain (with the scaling) by luminance, over the octaves from
     // GAIN_CURVE_LOWEST_OCTAVE. Darker luminance, 2^-29 or less of reference
     // white, is black whatever its gain.
-    const SegmentedCurve& GainCurve() const { return gain_curve_; }
+    const PowerCurve& GainCurve() const { return gain_curve_; }
     static constexpr int GAIN_CURVE_LOWEST_OCTAVE = -29;
 
   private:
@@ -84,7 +84,7 @@ class HlgDisplayLight {
     std::vector<float> scene_; // scene light of each 16-bit code, 1.0 at the signal's 1.0
     std::vector<float> gain_;  // the OOTF's gain (and the scaling) by luminance
     std::array<std::array<float, 3>, 3> to_bt709_{}; // rows of the primaries' matrix
-    SegmentedCurve gain_curve_;
+    PowerCurve gain_curve_;
 };
 
 // One row of the 16-bit signal as linear BT.709 display light: made for each

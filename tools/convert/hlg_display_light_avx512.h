@@ -1,14 +1,18 @@
 // HlgDisplayLight's light for sixteen pixels at once, in the AVX-512 pass:
 // the same steps as its Reader (HLG's inverse OETF, the matrix into BT.709,
 // BT.2100's OOTF gain Y^(γ-1) on the luminance), with the curve evaluated
-// and the gain from its SegmentedCurve rather than read from its tables,
-// which sixteen lanes would have to gather element by element.
+// and the gain from its PowerCurve rather than read from its tables,
+// which sixteen lanes would have to gather element by element. Scene light
+// and display light are two steps, which the pass runs over a row each in
+// turn: one step's chain of dependent instructions, run for a block while
+// the processor starts the next blocks, is short enough for blocks to
+// overlap, where the whole chain (some 180 cycles) left it waiting.
 #pragma once
 
 #include "gamut_mapping.h"
 #include "hlg_display_light.h"
 #include "layer_packing.h"
-#include "segmented_curve_avx512.h"
+#include "power_curve_avx512.h"
 
 #ifdef TOOL_VECTOR_PASSES
 
@@ -21,22 +25,40 @@ namespace tool::avx512 {
 
 class HlgLight {
   public:
-    // 16-bit codes of the signal.
-    static constexpr size_t SAMPLE_BYTES = sizeof(uint16_t);
-
     AVX512_INLINE explicit HlgLight(const HlgDisplayLight& light)
         : gain_(light.GainCurve()), to_red_(Row(light.ToBt709()[0])),
           to_green_(Row(light.ToBt709()[1])), to_blue_(Row(light.ToBt709()[2]))
     {
     }
 
-    // Pixels x to x + 15 of rows of the signal.
-    AVX512_INLINE void Block(const PlaneRows& signal, unsigned x, __m512& red, __m512& green,
-                             __m512& blue) const
+    // HLG's inverse OETF of codes x to x + 15 of a plane of the 16-bit
+    // signal, those of `lanes` (others 0): scene light, 1.0 at the signal's
+    // 1.0; a signal below 0 is black. Below the knee it is E = x²/3, above
+    // it (e^((x - c)/a) + b)/12, the exponential as a power of 2 whose
+    // fraction is a polynomial.
+    AVX512_INLINE static __m512 SceneAt(const uint8_t* plane, unsigned x, __mmask16 lanes)
     {
-        const __m512 r = SceneAt(signal[0], x);
-        const __m512 g = SceneAt(signal[1], x);
-        const __m512 b = SceneAt(signal[2], x);
+        const __m512 code = _mm512_cvtepi32_ps(
+            _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, plane + x * sizeof(uint16_t))));
+        const __m512 signal =
+            _mm512_max_ps(_mm512_fmadd_ps(code, _mm512_set1_ps(1.0f / STUDIO_RANGE),
+                                          _mm512_set1_ps(-STUDIO_BLACK / STUDIO_RANGE)),
+                          _mm512_setzero_ps());
+        const __m512 low = _mm512_mul_ps(_mm512_mul_ps(signal, signal), _mm512_set1_ps(1.0f / 3));
+        const __m512 exponent = _mm512_fmadd_ps(signal, _mm512_set1_ps(EXPONENT_SCALE),
+                                                _mm512_set1_ps(-HLG_C * EXPONENT_SCALE));
+        const __m512 high =
+            _mm512_fmadd_ps(Exp2(exponent), _mm512_set1_ps(1.0f / 12), _mm512_set1_ps(HLG_B / 12));
+        return _mm512_mask_mov_ps(
+            high, _mm512_cmp_ps_mask(signal, _mm512_set1_ps(HLG_KNEE), _CMP_LE_OQ), low);
+    }
+
+    // Sixteen pixels of scene light made display light in BT.709, in place.
+    AVX512_INLINE void Display(__m512& red, __m512& green, __m512& blue) const
+    {
+        const __m512 r = red;
+        const __m512 g = green;
+        const __m512 b = blue;
         red = Dot(to_red_, r, g, b);
         green = Dot(to_green_, r, g, b);
         blue = Dot(to_blue_, r, g, b);
@@ -61,14 +83,14 @@ class HlgLight {
     static constexpr float HLG_C = 0.55991073f;
     static constexpr float HLG_KNEE = 0.5f; // where the square gives way to the exponential
     static constexpr float EXPONENT_SCALE = static_cast<float>(std::numbers::log2e / HLG_A);
-    // 2^f on f in [-0.5, 0.5], lowest power first (fitted at Chebyshev nodes,
-    // within 1e-7).
-    static constexpr std::array<float, 7> EXP2_FRACTION{
-        1.000000000e+00f, 6.931472067e-01f, 2.402265092e-01f, 5.550327227e-02f,
-        9.618056679e-03f, 1.340042818e-03f, 1.546144470e-04f};
+    // 2^f on f in [-0.5, 0.5], lowest power first (through its values at
+    // the Chebyshev points, within 1.6e-7).
+    static constexpr std::array<float, 6> EXP2_FRACTION{1.000000151e+00f, 6.931471955e-01f,
+                                                        2.402186567e-01f, 5.550333195e-02f,
+                                                        9.685705680e-03f, 1.340043217e-03f};
     // The luminance within the gain curve's octaves.
     static constexpr float DARKEST =
-        SegmentedCurve::OctaveStart(HlgDisplayLight::GAIN_CURVE_LOWEST_OCTAVE);
+        PowerCurve::OctaveStart(HlgDisplayLight::GAIN_CURVE_LOWEST_OCTAVE);
     static constexpr float BRIGHTEST = 7.5f;
 
     struct Weights {
@@ -83,27 +105,6 @@ class HlgLight {
     AVX512_INLINE static __m512 Dot(const Weights& w, __m512 r, __m512 g, __m512 b)
     {
         return _mm512_fmadd_ps(w.red, r, _mm512_fmadd_ps(w.green, g, _mm512_mul_ps(w.blue, b)));
-    }
-
-    // HLG's inverse OETF of codes x to x + 15 of a plane: scene light, 1.0
-    // at the signal's 1.0; a signal below 0 is black. Below the knee it is
-    // E = x²/3, above it (e^((x - c)/a) + b)/12, the exponential as a power
-    // of 2 whose fraction is a polynomial.
-    AVX512_INLINE static __m512 SceneAt(const uint8_t* plane, unsigned x)
-    {
-        const __m512 code = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane + x * SAMPLE_BYTES))));
-        const __m512 signal =
-            _mm512_max_ps(_mm512_fmadd_ps(code, _mm512_set1_ps(1.0f / STUDIO_RANGE),
-                                          _mm512_set1_ps(-STUDIO_BLACK / STUDIO_RANGE)),
-                          _mm512_setzero_ps());
-        const __m512 low = _mm512_mul_ps(_mm512_mul_ps(signal, signal), _mm512_set1_ps(1.0f / 3));
-        const __m512 exponent = _mm512_fmadd_ps(signal, _mm512_set1_ps(EXPONENT_SCALE),
-                                                _mm512_set1_ps(-HLG_C * EXPONENT_SCALE));
-        const __m512 high =
-            _mm512_fmadd_ps(Exp2(exponent), _mm512_set1_ps(1.0f / 12), _mm512_set1_ps(HLG_B / 12));
-        return _mm512_mask_mov_ps(
-            high, _mm512_cmp_ps_mask(signal, _mm512_set1_ps(HLG_KNEE), _CMP_LE_OQ), low);
     }
 
     // 2^x, for x from -4.5 to 4.5.
@@ -123,7 +124,7 @@ class HlgLight {
         return sum;
     }
 
-    const CurveLanes gain_;
+    const PowerLanes gain_;
     const Weights to_red_; // rows of the primaries' matrix
     const Weights to_green_;
     const Weights to_blue_;

@@ -1,16 +1,18 @@
-#include "segmented_curve.h"
+#include "power_curve.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 
 namespace tool {
 
 namespace {
 
-constexpr int NODES = SegmentedCurve::DEGREE + 1;
-constexpr double MIDDLE = 0.5; // u is measured from the middle of the mantissa's [1, 2)
+constexpr int NODES = PowerCurve::DEGREE + 1;
+constexpr double MIDDLE = 1.5; // u is measured from the middle of the mantissa's [1, 2)
+constexpr double HALF = 0.5;
 constexpr int MANTISSA_BITS = 23;
 constexpr uint32_t MANTISSA = (1U << MANTISSA_BITS) - 1;
 constexpr uint32_t ONE_BITS = 0x3F800000; // 1.0f
@@ -18,14 +20,14 @@ constexpr int EXPONENT_BIAS = 127;
 
 // The polynomial through `curve` at the Chebyshev points of u in
 // [-0.5, 0.5] (the extremes of the Chebyshev polynomial, both ends among
-// them, so that the pieces meet and white is exact), lowest power first:
-// Newton's divided differences, then multiplied out.
+// them), lowest power first: Newton's divided differences, then multiplied
+// out.
 std::array<double, NODES> Interpolated(const std::function<double(double)>& curve)
 {
     std::array<double, NODES> u{};
     std::array<double, NODES> newton{};
     for (int k = 0; k < NODES; ++k) {
-        u[k] = MIDDLE * std::cos(std::numbers::pi * k / (NODES - 1));
+        u[k] = HALF * std::cos(std::numbers::pi * k / (NODES - 1));
         newton[k] = curve(u[k]);
     }
     for (int j = 1; j < NODES; ++j) {
@@ -46,36 +48,33 @@ std::array<double, NODES> Interpolated(const std::function<double(double)>& curv
 
 } // namespace
 
-int SegmentedCurve::OctaveSlot(int octave)
+PowerCurve::PowerCurve(double power, double scale, int lowest)
 {
-    return (octave + EXPONENT_BIAS) & (PIECES - 1);
-}
-
-SegmentedCurve SegmentedCurve::ByOctaves(int lowest, const std::function<double(double)>& curve)
-{
-    SegmentedCurve made;
-    for (int piece = 0; piece < PIECES; ++piece) {
-        const double octave = std::ldexp(1.0, lowest + piece);
-        const auto power = Interpolated([&](double u) { return curve((u + 1 + MIDDLE) * octave); });
-        for (int k = 0; k < NODES; ++k) {
-            made.coefficients_[k][OctaveSlot(lowest + piece)] = static_cast<float>(power[k]);
-        }
+    const auto polynomial = Interpolated([power](double u) { return std::pow(MIDDLE + u, power); });
+    for (int k = 0; k < NODES; ++k) {
+        mantissa_power_[k] = static_cast<float>(polynomial[k]);
     }
-    return made;
+    for (int octave = lowest; octave < lowest + OCTAVES; ++octave) {
+        octave_factors_[OctaveSlot(octave)] = static_cast<float>(scale * std::exp2(octave * power));
+    }
 }
 
-float SegmentedCurve::operator()(float x) const
+int PowerCurve::OctaveSlot(int octave)
+{
+    return (octave + EXPONENT_BIAS) & (OCTAVES - 1);
+}
+
+float PowerCurve::operator()(float x) const
 {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const auto piece =
+    const auto slot =
         static_cast<size_t>(OctaveSlot(static_cast<int>(bits >> MANTISSA_BITS) - EXPONENT_BIAS));
-    const float u =
-        std::bit_cast<float>((bits & MANTISSA) | ONE_BITS) - 1.0f - static_cast<float>(MIDDLE);
-    float sum = coefficients_[DEGREE][piece];
+    const float u = std::bit_cast<float>((bits & MANTISSA) | ONE_BITS) - static_cast<float>(MIDDLE);
+    float sum = mantissa_power_[DEGREE];
     for (int k = DEGREE - 1; k >= 0; --k) {
-        sum = sum * u + coefficients_[static_cast<size_t>(k)][piece];
+        sum = sum * u + mantissa_power_[static_cast<size_t>(k)];
     }
-    return sum;
+    return sum * octave_factors_[slot];
 }
 
 } // namespace tool

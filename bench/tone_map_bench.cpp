@@ -1,0 +1,191 @@
+// What the render tool's tone-mapping pass costs a 1080p frame, alone: rows
+// as zimg gives them (HLG's 16-bit signal; PQ's linear light) into the
+// layer's 8- or 16-bit pixels, by the widest pass this processor runs and
+// by the four-pixel pass every processor runs. The rows hold random SDR
+// colours placed in HDR as BT.2408 places SDR pictures (their white at
+// reference white; HLG's by zimg, as bench/light_speed.sh places its
+// footage), or, bright, light far past it and far outside BT.709.
+//
+//   build/native/bench/tone_map_bench
+//   taskset -c 0 build/native/bench/tone_map_bench --benchmark_filter=HLG
+#include "hdr_to_sdr.h"
+#include "hlg_display_light.h"
+#include "layer_packing.h"
+#include "zimg_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned WIDTH = 1920;
+constexpr unsigned HEIGHT = 1080;
+constexpr size_t PLANES = 3;
+constexpr unsigned ROWS = 16; // distinct rows, taken in turn
+// HLG's 16-bit studio-range signal: its black, and reference white (75%).
+constexpr int HLG_BLACK = 16 << 8;
+constexpr int HLG_TOP = UINT16_MAX;
+constexpr double HDR_REFERENCE_WHITE = 203; // cd/m²
+constexpr double SDR_DISPLAY_GAMMA = 2.4;   // BT.1886
+
+enum class Light { Placed, Bright };
+
+// Three planes of `ROWS` rows of T, each `WIDTH` samples, drawn from
+// `value`.
+template <typename T> std::vector<T> Samples(auto&& value)
+{
+    std::vector<T> samples(static_cast<size_t>(ROWS) * PLANES * WIDTH);
+    std::mt19937 random(3);
+    for (auto& sample : samples) {
+        sample = value(random);
+    }
+    return samples;
+}
+
+// Linear BT.709 light of random 8-bit SDR colours, 1.0 being their white.
+std::vector<float> SdrLight()
+{
+    std::uniform_int_distribution<int> code(0, UINT8_MAX);
+    return Samples<float>([&](std::mt19937& random) {
+        return static_cast<float>(std::pow(code(random) / double{UINT8_MAX}, SDR_DISPLAY_GAMMA));
+    });
+}
+
+// SDR light as HLG's 16-bit signal, its white at reference white, by zimg.
+std::vector<uint16_t> PlacedInHlg(const std::vector<float>& light)
+{
+    zimg_image_format source = tool::FloatRgbRow(WIDTH);
+    source.height = ROWS;
+    zimg_image_format target = tool::FloatRgbRow(WIDTH, ZIMG_PRIMARIES_BT2020);
+    target.height = ROWS;
+    target.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
+    tool::SetHlgSignalRows(target);
+    zimg_graph_builder_params params;
+    zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.nominal_peak_luminance = HDR_REFERENCE_WHITE;
+    const tool::ZimgGraphPtr graph(zimg_filter_graph_build(&source, &target, &params));
+    if (!graph) {
+        throw std::runtime_error(tool::ZimgFailure());
+    }
+    const size_t in_plane = light.size() / PLANES * sizeof(float);
+    const size_t out_plane = light.size() / PLANES * sizeof(uint16_t);
+    const tool::AlignedBuffer in = tool::AllocateAligned(in_plane * PLANES);
+    const tool::AlignedBuffer out = tool::AllocateAligned(out_plane * PLANES);
+    std::memcpy(in.get(), light.data(), in_plane * PLANES);
+    zimg_image_buffer_const from{};
+    from.version = ZIMG_API_VERSION;
+    zimg_image_buffer to{};
+    to.version = ZIMG_API_VERSION;
+    for (size_t i = 0; i < PLANES; ++i) {
+        from.plane[i] = {in.get() + i * in_plane, WIDTH * sizeof(float), ZIMG_BUFFER_MAX};
+        to.plane[i] = {out.get() + i * out_plane, WIDTH * sizeof(uint16_t), ZIMG_BUFFER_MAX};
+    }
+    const tool::AlignedBuffer scratch = tool::ScratchFor(*graph);
+    if (zimg_filter_graph_process(graph.get(), &from, &to, scratch.get(), nullptr, nullptr, nullptr,
+                                  nullptr) != ZIMG_ERROR_SUCCESS) {
+        throw std::runtime_error(tool::ZimgFailure());
+    }
+    std::vector<uint16_t> signal(light.size());
+    std::memcpy(signal.data(), out.get(), out_plane * PLANES);
+    return signal;
+}
+
+std::vector<uint16_t> HlgSignal(Light light)
+{
+    if (light == Light::Placed) {
+        return PlacedInHlg(SdrLight());
+    }
+    std::uniform_int_distribution<int> code(HLG_BLACK, HLG_TOP);
+    return Samples<uint16_t>([&](std::mt19937& random) { return code(random); });
+}
+
+std::vector<float> LinearLight(Light light)
+{
+    if (light == Light::Placed) {
+        return SdrLight();
+    }
+    std::uniform_real_distribution<float> value(-0.5f, 6.0f);
+    return Samples<float>([&](std::mt19937& random) { return value(random); });
+}
+
+template <typename T> tool::PlaneRows RowAt(const std::vector<T>& samples, unsigned row)
+{
+    tool::PlaneRows planes{};
+    for (size_t i = 0; i < PLANES; ++i) {
+        planes[i] =
+            reinterpret_cast<const uint8_t*>(samples.data() + (i * ROWS + row % ROWS) * WIDTH);
+    }
+    return planes;
+}
+
+template <typename T>
+void ToneMapFrame(benchmark::State& state, const std::vector<T>& samples, bool hlg,
+                  host::Depth depth, tool::HdrToSdr::Pass pass)
+{
+    std::optional<tool::HlgDisplayLight> light;
+    if (hlg) {
+        light.emplace(ZIMG_PRIMARIES_BT2020);
+    }
+    tool::HdrToSdr to_sdr(WIDTH, depth, std::move(light), pass);
+    const size_t row_bytes = WIDTH * static_cast<size_t>(host::PixelSize(depth));
+    std::vector<uint8_t> layer(row_bytes * HEIGHT);
+    for (auto _ : state) {
+        for (unsigned y = 0; y < HEIGHT; ++y) {
+            if (!to_sdr.Pack(RowAt(samples, y), 0, WIDTH, layer.data() + y * row_bytes)) {
+                state.SkipWithError("zimg failed");
+                return;
+            }
+        }
+        tool::FinishPacking();
+        benchmark::DoNotOptimize(layer.data());
+    }
+    state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
+}
+
+void RegisterAll()
+{
+    const auto hlg_placed = std::make_shared<std::vector<uint16_t>>(HlgSignal(Light::Placed));
+    const auto hlg_bright = std::make_shared<std::vector<uint16_t>>(HlgSignal(Light::Bright));
+    const auto pq_placed = std::make_shared<std::vector<float>>(LinearLight(Light::Placed));
+    const auto pq_bright = std::make_shared<std::vector<float>>(LinearLight(Light::Bright));
+    std::vector<std::pair<std::string, tool::HdrToSdr::Pass>> passes{
+        {"four pixels", tool::HdrToSdr::Pass::FourAndGraph}};
+    if (tool::HdrToSdr::Widest() == tool::HdrToSdr::Pass::Avx512) {
+        passes.emplace_back("AVX-512", tool::HdrToSdr::Pass::Avx512);
+    }
+    for (const auto& [pass_name, pass] : passes) {
+        for (const host::Depth depth : {host::Depth::Eight, host::Depth::Sixteen}) {
+            const std::string bits = depth == host::Depth::Eight ? "8 bits" : "16 bits";
+            const std::string suffix = ", " + bits + ", " + pass_name;
+            const auto add = [&](const std::string& name, auto samples, bool hlg) {
+                benchmark::RegisterBenchmark((name + suffix).c_str(), [samples, hlg, depth, pass](
+                                                                          benchmark::State& state) {
+                    ToneMapFrame(state, *samples, hlg, depth, pass);
+                })->Unit(benchmark::kMillisecond);
+            };
+            add("HLG placed", hlg_placed, true);
+            add("HLG bright", hlg_bright, true);
+            add("PQ placed", pq_placed, false);
+            add("PQ bright", pq_bright, false);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

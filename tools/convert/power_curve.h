@@ -1,0 +1,57 @@
+// A power of positive floats, scale·x^p, in the form in which a pass with
+// 512-bit vectors evaluates it. With x = 2^e·m, m in [1, 2), the power is
+// scale·2^(e·p) · m^p: m^p is one polynomial of degree 5 for every octave
+// (made once through its exact values at Chebyshev points of [1, 2), both
+// ends among them, so that octaves meet and 1.0 is exact), and scale·2^(e·p)
+// one of 32 factors, an octave each, which sixteen lanes pick from two
+// registers by one permute indexed by the float's exponent field. Every
+// octave is as exact, from light near black to white: within 2.5e-6 of the
+// power.
+#pragma once
+
+#include <array>
+
+namespace tool {
+
+class PowerCurve {
+  public:
+    static constexpr int OCTAVES = 32;
+    static constexpr int DEGREE = 5;
+    // m^p as a polynomial of u = m - 1.5, lowest power first.
+    using Polynomial = std::array<float, DEGREE + 1>;
+    // scale·2^(e·p) of each octave e, at its OctaveSlot.
+    using Factors = std::array<float, OCTAVES>;
+
+    // scale·x^power for x from 2^lowest up to 2^(lowest + OCTAVES).
+    PowerCurve(double power, double scale, int lowest);
+
+    // Where the factor of an octave is: the low 5 bits of its exponent
+    // field, so that the field picks it as it is.
+    static int OctaveSlot(int octave);
+
+    // 2^octave: where that octave starts.
+    static constexpr float OctaveStart(int octave)
+    {
+        float start = 1.0f;
+        for (; octave < 0; ++octave) {
+            start /= 2;
+        }
+        for (; octave > 0; --octave) {
+            start *= 2;
+        }
+        return start;
+    }
+
+    const Polynomial& mantissa_power() const { return mantissa_power_; }
+    const Factors& octave_factors() const { return octave_factors_; }
+
+    // The power at x, as the polynomial and factors give it: x within the
+    // octaves.
+    float operator()(float x) const;
+
+  private:
+    Polynomial mantissa_power_{};
+    alignas(64) Factors octave_factors_{};
+};
+
+} // namespace tool
