@@ -3,6 +3,7 @@
 #include "gamut_mapping.h"
 #include "hlg_display_light_avx512.h"
 #include "host_interface.h"
+#include "pixel_writing_avx512.h"
 #include "power_curve_avx512.h"
 #include "vector_passes.h"
 
@@ -30,20 +31,11 @@ PowerCurve EncodingCurve(host::Depth depth)
 
 namespace {
 
-constexpr unsigned SIXTEEN = 16; // pixels a block
-constexpr size_t VECTOR_BYTES = sizeof(__m512i);
-constexpr size_t PLANES = 3;
-constexpr __mmask16 ALL_LANES = 0xFFFF;
-constexpr float DARKEST = PowerCurve::OctaveStart(ENCODING_DARKEST);
-constexpr int GREEN_SHIFT = 16; // within a 32-bit word
-constexpr int RED_SHIFT_8 = 8;  // of an 8-bit pixel
-constexpr int BLUE_SHIFT_8 = 24;
+using avx512::LanesFrom;
+using avx512::SIXTEEN;
 
-// The lanes of pixels x to x + 15 that are left of `right`.
-AVX512_INLINE __mmask16 LanesFrom(unsigned x, unsigned right)
-{
-    return right - x >= SIXTEEN ? ALL_LANES : static_cast<__mmask16>((1U << (right - x)) - 1);
-}
+constexpr size_t PLANES = 3;
+constexpr float DARKEST = PowerCurve::OctaveStart(ENCODING_DARKEST);
 
 AVX512_INLINE __m512 LoadLight(const uint8_t* row, unsigned x, __mmask16 lanes)
 {
@@ -58,35 +50,12 @@ AVX512_INLINE void PutLight(const LightRows& light, unsigned x, __mmask16 lanes,
     _mm512_mask_storeu_ps(light[2] + x, lanes, blue);
 }
 
-// Sixteen pixels of linear light brought inside BT.709, and past the
-// knee onto the tone curve.
-AVX512_INLINE void ToSdrLight(const MobiusCurve& curve, __m512& red, __m512& green, __m512& blue)
-{
-    IntoBt709(red, green, blue);
-    const __m512 most = _mm512_max_ps(_mm512_max_ps(red, green), blue);
-    if (_mm512_cmp_ps_mask(most, _mm512_set1_ps(curve.knee()), _CMP_GT_OQ) != 0) {
-        red = curve(red);
-        green = curve(green);
-        blue = curve(blue);
-    }
-}
-
-AVX512_INLINE void Put(uint8_t* target, __m512i pixels, bool stream)
-{
-    if (stream) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(target), pixels);
-    } else {
-        _mm512_storeu_si512(target, pixels);
-    }
-}
-
 // Linear light into the layer's SDR pixels: brought inside BT.709, past the
 // knee onto the tone curve, and by BT.709's transfer.
 struct Encoder {
     const MobiusCurve& curve;
     const avx512::PowerLanes encoding;
     host::Depth depth;
-    size_t pixel_bytes;
 
     // The layer's levels of sixteen values of light: past 1.0 is white,
     // darker than DARKEST as DARKEST (max first, so that a NaN is too).
@@ -105,32 +74,6 @@ struct Encoder {
         return _mm512_cvttps_epi32(_mm512_maskz_add_ps(lit, Levels(light), _mm512_set1_ps(0.5f)));
     }
 
-    // Sixteen opaque pixels of light at `target`: 64 bytes at 8 bits, 128 at 16.
-    AVX512_INLINE void Write(__m512 red, __m512 green, __m512 blue, uint8_t* target,
-                             bool stream) const
-    {
-        if (depth == host::Depth::Eight) {
-            const __m512i alpha_red = _mm512_or_si512(
-                _mm512_set1_epi32(PF_MAX_CHAN8), _mm512_slli_epi32(EightBit(red), RED_SHIFT_8));
-            const __m512i green_blue =
-                _mm512_or_si512(_mm512_slli_epi32(EightBit(green), GREEN_SHIFT),
-                                _mm512_slli_epi32(EightBit(blue), BLUE_SHIFT_8));
-            Put(target, _mm512_or_si512(alpha_red, green_blue), stream);
-            return;
-        }
-        const __m512i alpha_red = _mm512_or_si512(_mm512_set1_epi32(PF_MAX_CHAN16),
-                                                  _mm512_slli_epi32(SixteenBit(red), GREEN_SHIFT));
-        const __m512i green_blue =
-            _mm512_or_si512(SixteenBit(green), _mm512_slli_epi32(SixteenBit(blue), GREEN_SHIFT));
-        // pixels 0, 1 | 4, 5 | 8, 9 | 12, 13 and 2, 3 | 6, 7 | 10, 11 | 14, 15
-        const __m512i low = _mm512_unpacklo_epi32(alpha_red, green_blue);
-        const __m512i high = _mm512_unpackhi_epi32(alpha_red, green_blue);
-        const __m512i first = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
-        const __m512i second = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
-        Put(target, _mm512_permutex2var_epi64(low, first, high), stream);
-        Put(target + VECTOR_BYTES, _mm512_permutex2var_epi64(low, second, high), stream);
-    }
-
     // Pixels x to x + 15 of `light`, those of `lanes`, into the pixels at
     // `target`.
     AVX512_INLINE void Block(const PlaneRows& light, unsigned x, __mmask16 lanes, uint8_t* target,
@@ -139,47 +82,39 @@ struct Encoder {
         __m512 red = LoadLight(light[0], x, lanes);
         __m512 green = LoadLight(light[1], x, lanes);
         __m512 blue = LoadLight(light[2], x, lanes);
-        ToSdrLight(curve, red, green, blue);
-        Write(red, green, blue, target, stream);
+        IntoBt709(red, green, blue);
+        const __m512 most = _mm512_max_ps(_mm512_max_ps(red, green), blue);
+        if (_mm512_cmp_ps_mask(most, _mm512_set1_ps(curve.knee()), _CMP_GT_OQ) != 0) {
+            red = curve(red);
+            green = curve(green);
+            blue = curve(blue);
+        }
+        if (depth == host::Depth::Eight) {
+            avx512::WriteEight(EightBit(red), EightBit(green), EightBit(blue), target, stream);
+        } else {
+            avx512::WriteSixteen(SixteenBit(red), SixteenBit(green), SixteenBit(blue), target,
+                                 stream);
+        }
     }
+};
 
-    // Pixels x to x + count - 1, fewer than sixteen, through a copy.
-    AVX512 void Part(const PlaneRows& light, unsigned x, unsigned count, uint8_t* target) const
-    {
-        alignas(VECTOR_BYTES) std::array<uint8_t, SIXTEEN * sizeof(PF_Pixel16)> pixels{};
-        Block(light, x, LanesFrom(x, x + count), pixels.data(), false);
-        std::memcpy(target, pixels.data(), count * pixel_bytes);
-    }
+// Encoder::Block over rows of light, for WriteRow.
+struct EncodedBlock {
+    const Encoder& encoder;
+    const PlaneRows& light;
 
-    // A row: the first pixels up to where the target is aligned for
-    // streaming stores, if it can be, then blocks of sixteen, then the rest.
-    AVX512 void Row(const PlaneRows& light, unsigned left, unsigned right, uint8_t* target) const
+    AVX512_INLINE void operator()(unsigned x, __mmask16 lanes, uint8_t* target, bool stream) const
     {
-        unsigned x = left;
-        const size_t misaligned = reinterpret_cast<uintptr_t>(target) % VECTOR_BYTES;
-        const bool stream = misaligned % pixel_bytes == 0;
-        if (stream && misaligned != 0) {
-            const auto head = std::min(
-                right - x, static_cast<unsigned>((VECTOR_BYTES - misaligned) / pixel_bytes));
-            Part(light, x, head, target);
-            x += head;
-            target += head * pixel_bytes;
-        }
-        for (; x + SIXTEEN <= right; x += SIXTEEN, target += SIXTEEN * pixel_bytes) {
-            Block(light, x, ALL_LANES, target, stream);
-        }
-        if (x < right) {
-            Part(light, x, right - x, target);
-        }
+        encoder.Block(light, x, lanes, target, stream);
     }
 };
 
 AVX512 void EncodeRow(const PlaneRows& light, unsigned left, unsigned right,
                       const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
 {
-    const Encoder encoder{curve, avx512::PowerLanes(encoding.curve), encoding.depth,
-                          static_cast<size_t>(host::PixelSize(encoding.depth))};
-    encoder.Row(light, left, right, target);
+    const Encoder encoder{curve, avx512::PowerLanes(encoding.curve), encoding.depth};
+    avx512::WriteRow(left, right, static_cast<size_t>(host::PixelSize(encoding.depth)), target,
+                     EncodedBlock{encoder, light});
 }
 
 // Scene light of one plane of HLG's signal.
@@ -214,7 +149,7 @@ template <class Step> AVX512_INLINE void ForBlocks(unsigned left, unsigned right
 {
     unsigned x = left;
     for (; x + SIXTEEN <= right; x += SIXTEEN) {
-        step(x, ALL_LANES);
+        step(x, avx512::ALL_LANES);
     }
     if (x < right) {
         step(x, LanesFrom(x, right));

@@ -1,6 +1,8 @@
 #include "layer_packing.h"
 
 #include "host_interface.h"
+#include "layer_packing_avx512.h"
+#include "vector_passes.h"
 #include "world.h"
 
 #include <algorithm>
@@ -190,6 +192,12 @@ void PackWidened(const PlaneRows& planes, unsigned left, unsigned right, uint8_t
 
 void PackFloat(const PlaneRows& planes, unsigned left, unsigned right, uint8_t* target)
 {
+#ifdef TOOL_VECTOR_PASSES
+    if (Avx512()) {
+        PackFloatAvx512(planes, left, right, target);
+        return;
+    }
+#endif
     Pack<PF_Pixel16>(planes, left, right, target, PackFloatOneByOne, PackFloatBlock);
 }
 
