@@ -164,7 +164,7 @@ void RegisterAll()
     for (const auto& [pass_name, pass] : passes) {
         for (const host::Depth depth : {host::Depth::Eight, host::Depth::Sixteen}) {
             const std::string bits = depth == host::Depth::Eight ? "8 bits" : "16 bits";
-            const std::string suffix = ", " + bits + ", " + pass_name;
+            const std::string suffix = "/" + bits + "/" + pass_name;
             const auto add = [&](const std::string& name, auto samples, bool hlg) {
                 benchmark::RegisterBenchmark((name + suffix).c_str(), [samples, hlg, depth, pass](
                                                                           benchmark::State& state) {

@@ -9,8 +9,6 @@
 
 #ifdef TOOL_VECTOR_PASSES
 
-#include <utility>
-
 namespace tool::avx512 {
 
 class PowerLanes {
@@ -28,8 +26,7 @@ class PowerLanes {
         const __m512i slot = _mm512_srli_epi32(_mm512_castps_si512(x), MANTISSA_BITS);
         const __m512 mantissa = _mm512_getmant_ps(x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
         const __m512 u = _mm512_sub_ps(mantissa, _mm512_set1_ps(ONE_AND_A_HALF));
-        return _mm512_mul_ps(Horner(u, std::make_index_sequence<PowerCurve::DEGREE>()),
-                             _mm512_permutex2var_ps(low_, slot, high_));
+        return _mm512_mul_ps(Estrin(u), _mm512_permutex2var_ps(low_, slot, high_));
     }
 
   private:
@@ -37,15 +34,21 @@ class PowerLanes {
     static constexpr float ONE_AND_A_HALF = 1.5f;
     static constexpr int HALF_OCTAVES = PowerCurve::OCTAVES / 2;
 
-    // Highest power first.
-    template <size_t... POWER>
-    AVX512_INLINE __m512 Horner(__m512 u, std::index_sequence<POWER...>) const
+    // c0 + c1·u + c2·u² + ... + c5·u⁵ as (c0 + c1·u) + u²·((c2 + c3·u) +
+    // u²·(c4 + c5·u)) (Estrin's scheme): the pairs are independent of each
+    // other, so that the chain of dependent steps is three long, not five.
+    AVX512_INLINE __m512 Estrin(__m512 u) const
     {
-        constexpr size_t HIGHEST = PowerCurve::DEGREE;
-        __m512 sum = _mm512_set1_ps(mantissa_power_[HIGHEST]);
-        ((sum = _mm512_fmadd_ps(sum, u, _mm512_set1_ps(mantissa_power_[HIGHEST - 1 - POWER]))),
-         ...);
-        return sum;
+        static_assert(PowerCurve::DEGREE == 5);
+        const __m512 u2 = _mm512_mul_ps(u, u);
+        const __m512 high = _mm512_fmadd_ps(u2, Pair(4, u), Pair(2, u));
+        return _mm512_fmadd_ps(u2, high, Pair(0, u));
+    }
+    // c[low] + c[low + 1]·u.
+    AVX512_INLINE __m512 Pair(size_t low, __m512 u) const
+    {
+        return _mm512_fmadd_ps(_mm512_set1_ps(mantissa_power_[low + 1]), u,
+                               _mm512_set1_ps(mantissa_power_[low]));
     }
 
     __m512 low_; // the factors of octave slots 0 to 15, and 16 to 31
