@@ -7,11 +7,6 @@
 #include "power_curve_avx512.h"
 #include "vector_passes.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstring>
-
 namespace tool {
 
 namespace {
@@ -156,12 +151,6 @@ template <class Step> AVX512_INLINE void ForBlocks(unsigned left, unsigned right
     }
 }
 
-AVX512 void LinearRow(const PlaneRows& light, unsigned left, unsigned right,
-                      const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
-{
-    EncodeRow(light, left, right, curve, encoding, target);
-}
-
 AVX512 void HlgRow(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned left,
                    unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,
                    const LightRows& light, uint8_t* target)
@@ -182,14 +171,14 @@ AVX512 void HlgRow(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned
 void ToneMapLinearAvx512(const PlaneRows& light, unsigned left, unsigned right,
                          const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
 {
-    LinearRow(light, left, right, curve, encoding, target);
+    EncodeRow(light, left, right, curve, encoding, target);
 }
 
 void ToneMapHlgAvx512(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned left,
                       unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,
-                      const LightRows& mapped, uint8_t* target)
+                      const LightRows& light, uint8_t* target)
 {
-    HlgRow(hlg, signal, left, right, curve, encoding, mapped, target);
+    HlgRow(hlg, signal, left, right, curve, encoding, light, target);
 }
 
 #endif
