@@ -89,11 +89,14 @@ HdrToSdr::HdrToSdr(unsigned width, host::Depth depth, std::optional<HlgDisplayLi
     : depth_(depth), hlg_(std::move(hlg)), curve_(KNEE, PEAK), pass_(pass)
 {
     stride_ = AlignedStride(width * sizeof(float));
-    mapped_ = AllocateAligned(stride_ * PLANES);
     if (pass_ == Pass::Avx512) {
         encoding_ = EncodingCurve(depth);
+        if (hlg_) {
+            mapped_ = AllocateAligned(stride_ * PLANES); // HLG's light, made a row at a time
+        }
         return;
     }
+    mapped_ = AllocateAligned(stride_ * PLANES);
     graph_ = BuildGraph(width, depth);
     scratch_ = ScratchFor(*graph_);
     encoded_ = AllocateAligned(stride_ * PLANES);
