@@ -32,9 +32,15 @@ using avx512::SIXTEEN;
 constexpr size_t PLANES = 3;
 constexpr float DARKEST = PowerCurve::OctaveStart(ENCODING_DARKEST);
 
+// Light of pixels x to x + 15 of a row of floats, those of `lanes` (others 0).
+AVX512_INLINE __m512 LoadLight(const float* row, unsigned x, __mmask16 lanes)
+{
+    return _mm512_maskz_loadu_ps(lanes, row + x);
+}
+
 AVX512_INLINE __m512 LoadLight(const uint8_t* row, unsigned x, __mmask16 lanes)
 {
-    return _mm512_maskz_loadu_ps(lanes, reinterpret_cast<const float*>(row) + x);
+    return LoadLight(reinterpret_cast<const float*>(row), x, lanes);
 }
 
 AVX512_INLINE void PutLight(const LightRows& light, unsigned x, __mmask16 lanes, __m512 red,
@@ -130,9 +136,9 @@ struct DisplayStep {
 
     AVX512_INLINE void operator()(unsigned x, __mmask16 lanes) const
     {
-        __m512 red = _mm512_maskz_loadu_ps(lanes, light[0] + x);
-        __m512 green = _mm512_maskz_loadu_ps(lanes, light[1] + x);
-        __m512 blue = _mm512_maskz_loadu_ps(lanes, light[2] + x);
+        __m512 red = LoadLight(light[0], x, lanes);
+        __m512 green = LoadLight(light[1], x, lanes);
+        __m512 blue = LoadLight(light[2], x, lanes);
         hlg.Display(red, green, blue);
         PutLight(light, x, lanes, red, green, blue);
     }

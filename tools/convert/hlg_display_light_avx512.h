@@ -11,7 +11,6 @@
 
 #include "gamut_mapping.h"
 #include "hlg_display_light.h"
-#include "layer_packing.h"
 #include "power_curve_avx512.h"
 
 #ifdef TOOL_VECTOR_PASSES
