@@ -1,5 +1,5 @@
 // What the render tool's tone-mapping pass costs a 1080p frame, alone: rows
-// as zimg gives them (HLG's 16-bit signal; PQ's linear light) into the
+// as zimg gives them (HLG's signal; PQ's linear light, both floats) into the
 // layer's 8- or 16-bit pixels, by the widest pass this processor runs and
 // by the four-pixel pass every processor runs. The rows hold random SDR
 // colours placed in HDR as BT.2408 places SDR pictures (their white at
@@ -30,9 +30,13 @@ constexpr unsigned WIDTH = 1920;
 constexpr unsigned HEIGHT = 1080;
 constexpr size_t PLANES = 3;
 constexpr unsigned ROWS = 16; // distinct rows, taken in turn
-// HLG's 16-bit studio-range signal: its black, and reference white (75%).
-constexpr int HLG_BLACK = 16 << 8;
-constexpr int HLG_TOP = UINT16_MAX;
+// HLG's signal as zimg gives it from 16-bit studio-range codes: from below
+// black to the overshoot past 1.0.
+constexpr float HLG_LOWEST =
+    -tool::HlgDisplayLight::SIGNAL_BLACK_CODE / tool::HlgDisplayLight::SIGNAL_CODES;
+constexpr float HLG_HIGHEST =
+    (tool::HlgDisplayLight::HIGHEST_CODE - tool::HlgDisplayLight::SIGNAL_BLACK_CODE) /
+    tool::HlgDisplayLight::SIGNAL_CODES;
 constexpr double HDR_REFERENCE_WHITE = 203; // cd/m²
 constexpr double SDR_DISPLAY_GAMMA = 2.4;   // BT.1886
 
@@ -59,8 +63,8 @@ std::vector<float> SdrLight()
     });
 }
 
-// SDR light as HLG's 16-bit signal, its white at reference white, by zimg.
-std::vector<uint16_t> PlacedInHlg(const std::vector<float>& light)
+// SDR light as HLG's signal, its white at reference white, by zimg.
+std::vector<float> PlacedInHlg(const std::vector<float>& light)
 {
     zimg_image_format source = tool::FloatRgbRow(WIDTH);
     source.height = ROWS;
@@ -76,7 +80,7 @@ std::vector<uint16_t> PlacedInHlg(const std::vector<float>& light)
         throw std::runtime_error(tool::ZimgFailure());
     }
     const size_t in_plane = light.size() / PLANES * sizeof(float);
-    const size_t out_plane = light.size() / PLANES * sizeof(uint16_t);
+    const size_t out_plane = in_plane;
     const tool::AlignedBuffer in = tool::AllocateAligned(in_plane * PLANES);
     const tool::AlignedBuffer out = tool::AllocateAligned(out_plane * PLANES);
     std::memcpy(in.get(), light.data(), in_plane * PLANES);
@@ -86,25 +90,25 @@ std::vector<uint16_t> PlacedInHlg(const std::vector<float>& light)
     to.version = ZIMG_API_VERSION;
     for (size_t i = 0; i < PLANES; ++i) {
         from.plane[i] = {in.get() + i * in_plane, WIDTH * sizeof(float), ZIMG_BUFFER_MAX};
-        to.plane[i] = {out.get() + i * out_plane, WIDTH * sizeof(uint16_t), ZIMG_BUFFER_MAX};
+        to.plane[i] = {out.get() + i * out_plane, WIDTH * sizeof(float), ZIMG_BUFFER_MAX};
     }
     const tool::AlignedBuffer scratch = tool::ScratchFor(*graph);
     if (zimg_filter_graph_process(graph.get(), &from, &to, scratch.get(), nullptr, nullptr, nullptr,
                                   nullptr) != ZIMG_ERROR_SUCCESS) {
         throw std::runtime_error(tool::ZimgFailure());
     }
-    std::vector<uint16_t> signal(light.size());
+    std::vector<float> signal(light.size());
     std::memcpy(signal.data(), out.get(), out_plane * PLANES);
     return signal;
 }
 
-std::vector<uint16_t> HlgSignal(Light light)
+std::vector<float> HlgSignal(Light light)
 {
     if (light == Light::Placed) {
         return PlacedInHlg(SdrLight());
     }
-    std::uniform_int_distribution<int> code(HLG_BLACK, HLG_TOP);
-    return Samples<uint16_t>([&](std::mt19937& random) { return code(random); });
+    std::uniform_real_distribution<float> signal(HLG_LOWEST, HLG_HIGHEST);
+    return Samples<float>([&](std::mt19937& random) { return signal(random); });
 }
 
 std::vector<float> LinearLight(Light light)
@@ -152,8 +156,8 @@ void ToneMapFrame(benchmark::State& state, const std::vector<T>& samples, bool h
 
 void RegisterAll()
 {
-    const auto hlg_placed = std::make_shared<std::vector<uint16_t>>(HlgSignal(Light::Placed));
-    const auto hlg_bright = std::make_shared<std::vector<uint16_t>>(HlgSignal(Light::Bright));
+    const auto hlg_placed = std::make_shared<std::vector<float>>(HlgSignal(Light::Placed));
+    const auto hlg_bright = std::make_shared<std::vector<float>>(HlgSignal(Light::Bright));
     const auto pq_placed = std::make_shared<std::vector<float>>(LinearLight(Light::Placed));
     const auto pq_bright = std::make_shared<std::vector<float>>(LinearLight(Light::Bright));
     std::vector<std::pair<std::string, tool::HdrToSdr::Pass>> passes{

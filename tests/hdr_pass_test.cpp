@@ -65,14 +65,18 @@ Row<float> LinearLight()
     return row;
 }
 
-// HLG's 16-bit studio-range signal, from below its black to its overshoot.
-Row<uint16_t> HlgSignal()
+// HLG's signal, from below its black to its overshoot, at the 16-bit codes
+// whose light the four-pixel pass reads from a table (between codes it
+// takes the nearest).
+Row<float> HlgSignal()
 {
-    Row<uint16_t> row;
+    using Light = tool::HlgDisplayLight;
+    Row<float> row;
     std::mt19937 random(11);
     std::uniform_int_distribution<int> code(0, UINT16_MAX);
     for (auto& sample : row.samples) {
-        sample = static_cast<uint16_t>(code(random));
+        sample =
+            (static_cast<float>(code(random)) - Light::SIGNAL_BLACK_CODE) / Light::SIGNAL_CODES;
     }
     return row;
 }
@@ -113,7 +117,7 @@ TEST(HdrPassTest, Avx512PassGivesThePixelsOfTheFourPixelPass)
         GTEST_SKIP() << "this processor has no AVX-512";
     }
     const Row<float> linear = LinearLight();
-    const Row<uint16_t> signal = HlgSignal();
+    const Row<float> signal = HlgSignal();
     const struct {
         unsigned left;
         unsigned right;

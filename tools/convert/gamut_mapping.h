@@ -33,16 +33,15 @@ inline void IntoBt709(float& red, float& green, float& blue)
         red = green = blue = 0.0f;
         return;
     }
+    // luminance + saturation·(channel - luminance), with saturation
+    // luminance / (luminance - least), is saturation·(channel - least): the
+    // least channel lands on 0 exactly, not on a rounding error of the
+    // luminance, which BT.709's steep transfer near black would make a
+    // visible level.
     const float saturation = luminance / (luminance - least);
-    // The least channel lands on 0, set so: computed, it would be a rounding
-    // error of the luminance, which BT.709's steep transfer near black would
-    // make a visible level.
-    const auto onto = [&](float channel) {
-        return channel == least ? 0.0f : luminance + saturation * (channel - luminance);
-    };
-    red = onto(red);
-    green = onto(green);
-    blue = onto(blue);
+    red = saturation * (red - least);
+    green = saturation * (green - least);
+    blue = saturation * (blue - least);
 }
 
 #ifdef __SSE2__
@@ -61,15 +60,12 @@ inline void IntoBt709(__m128& red, __m128& green, __m128& blue)
                               _mm_mul_ps(_mm_set1_ps(BT709_GREEN_WEIGHT), green)),
                    _mm_mul_ps(_mm_set1_ps(BT709_BLUE_WEIGHT), blue));
     // Pixels inside divide by what may be 0; their quotient is not used.
-    const __m128 saturation = _mm_div_ps(luminance, _mm_sub_ps(luminance, least));
-    const __m128 lit = _mm_cmpgt_ps(luminance, zero);
+    // Unlit pixels (luminance 0 or less) are black.
+    const __m128 saturation = _mm_and_ps(_mm_cmpgt_ps(luminance, zero),
+                                         _mm_div_ps(luminance, _mm_sub_ps(luminance, least)));
     const auto into = [&](__m128 channel) {
-        const __m128 desaturated =
-            _mm_add_ps(luminance, _mm_mul_ps(saturation, _mm_sub_ps(channel, luminance)));
-        // black where not lit; the least channel 0
-        const __m128 mapped =
-            _mm_andnot_ps(_mm_cmpeq_ps(channel, least), _mm_and_ps(lit, desaturated));
-        return _mm_or_ps(_mm_and_ps(outside, mapped), _mm_andnot_ps(outside, channel));
+        const __m128 desaturated = _mm_mul_ps(saturation, _mm_sub_ps(channel, least));
+        return _mm_or_ps(_mm_and_ps(outside, desaturated), _mm_andnot_ps(outside, channel));
     };
     red = into(red);
     green = into(green);
@@ -80,24 +76,16 @@ inline void IntoBt709(__m128& red, __m128& green, __m128& blue)
 
 #ifdef TOOL_VECTOR_PASSES
 
-// A channel of sixteen pixels desaturated by `saturation` toward
-// `luminance` where `outside`, black where `dark`; the least channel 0.
-AVX512_INLINE __m512 Desaturated(__m512 channel, __m512 least, __m512 luminance, __m512 saturation,
-                                 __mmask16 outside, __mmask16 dark)
-{
-    const __m512 desaturated =
-        _mm512_fmadd_ps(saturation, _mm512_sub_ps(channel, luminance), luminance);
-    const __mmask16 black = dark | (outside & _mm512_cmp_ps_mask(channel, least, _CMP_EQ_OQ));
-    return _mm512_maskz_mov_ps(static_cast<__mmask16>(~black),
-                               _mm512_mask_mov_ps(channel, outside, desaturated));
-}
-
-// The same for sixteen pixels at once.
+// The same for sixteen pixels at once, where unlit pixels come out 0 or
+// less (black, for the encoding that follows, which takes what is not
+// above 0 as black). The division is a reciprocal estimate (14 bits)
+// refined by a step of Newton's method: a division of sixteen lanes costs
+// several times as much, and most blocks of a picture in BT.2020 have a
+// pixel just outside BT.709.
 AVX512_INLINE void IntoBt709(__m512& red, __m512& green, __m512& blue)
 {
-    const __m512 zero = _mm512_setzero_ps();
     const __m512 least = _mm512_min_ps(_mm512_min_ps(red, green), blue);
-    const __mmask16 outside = _mm512_cmp_ps_mask(least, zero, _CMP_LT_OQ);
+    const __mmask16 outside = _mm512_cmp_ps_mask(least, _mm512_setzero_ps(), _CMP_LT_OQ);
     if (outside == 0) {
         return;
     }
@@ -107,10 +95,9 @@ AVX512_INLINE void IntoBt709(__m512& red, __m512& green, __m512& blue)
                                         _mm512_mul_ps(_mm512_set1_ps(BT709_BLUE_WEIGHT), blue)));
     const __m512 saturation =
         _mm512_maskz_div_ps(outside, luminance, _mm512_sub_ps(luminance, least));
-    const __mmask16 dark = outside & _mm512_cmp_ps_mask(luminance, zero, _CMP_LE_OQ);
-    red = Desaturated(red, least, luminance, saturation, outside, dark);
-    green = Desaturated(green, least, luminance, saturation, outside, dark);
-    blue = Desaturated(blue, least, luminance, saturation, outside, dark);
+    red = _mm512_mask_mul_ps(red, outside, saturation, _mm512_sub_ps(red, least));
+    green = _mm512_mask_mul_ps(green, outside, saturation, _mm512_sub_ps(green, least));
+    blue = _mm512_mask_mul_ps(blue, outside, saturation, _mm512_sub_ps(blue, least));
 }
 
 #endif

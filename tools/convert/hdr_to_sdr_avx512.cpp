@@ -13,13 +13,22 @@ namespace {
 
 // BT.709's transfer as BT.1886 displays decode it: their gamma 2.4 undone.
 constexpr double INVERSE_DISPLAY_GAMMA = 1.0 / 2.4;
+// The degree of its mantissa's power: within 0.04 of a level at 8 bits,
+// 0.08 at 16.
+constexpr int EIGHT_BIT_DEGREE = 3;
+constexpr int SIXTEEN_BIT_DEGREE = 5;
+
+constexpr int DegreeFor(host::Depth depth)
+{
+    return depth == host::Depth::Eight ? EIGHT_BIT_DEGREE : SIXTEEN_BIT_DEGREE;
+}
 
 } // namespace
 
 PowerCurve EncodingCurve(host::Depth depth)
 {
     const double white = depth == host::Depth::Eight ? PF_MAX_CHAN8 : PF_MAX_CHAN16;
-    return {INVERSE_DISPLAY_GAMMA, white, ENCODING_DARKEST};
+    return {INVERSE_DISPLAY_GAMMA, white, ENCODING_DARKEST, DegreeFor(depth)};
 }
 
 #ifdef TOOL_VECTOR_PASSES
@@ -51,12 +60,11 @@ AVX512_INLINE void PutLight(const LightRows& light, unsigned x, __mmask16 lanes,
     _mm512_mask_storeu_ps(light[2] + x, lanes, blue);
 }
 
-// Linear light into the layer's SDR pixels: brought inside BT.709, past the
-// knee onto the tone curve, and by BT.709's transfer.
-struct Encoder {
-    const MobiusCurve& curve;
-    const avx512::PowerLanes encoding;
-    host::Depth depth;
+// Linear light into the layer's SDR pixels of DEPTH: brought inside BT.709,
+// past the knee onto the tone curve, and by BT.709's transfer.
+template <host::Depth DEPTH> struct Encoder {
+    const avx512::MobiusLanes curve;
+    const avx512::PowerLanes<DegreeFor(DEPTH)> encoding;
 
     // The layer's levels of sixteen values of light: past 1.0 is white,
     // darker than DARKEST as DARKEST (max first, so that a NaN is too).
@@ -85,12 +93,12 @@ struct Encoder {
         __m512 blue = LoadLight(light[2], x, lanes);
         IntoBt709(red, green, blue);
         const __m512 most = _mm512_max_ps(_mm512_max_ps(red, green), blue);
-        if (_mm512_cmp_ps_mask(most, _mm512_set1_ps(curve.knee()), _CMP_GT_OQ) != 0) {
+        if (_mm512_cmp_ps_mask(most, curve.knee(), _CMP_GT_OQ) != 0) {
             red = curve(red);
             green = curve(green);
             blue = curve(blue);
         }
-        if (depth == host::Depth::Eight) {
+        if constexpr (DEPTH == host::Depth::Eight) {
             avx512::WriteEight(EightBit(red), EightBit(green), EightBit(blue), target, stream);
         } else {
             avx512::WriteSixteen(SixteenBit(red), SixteenBit(green), SixteenBit(blue), target,
@@ -100,8 +108,8 @@ struct Encoder {
 };
 
 // Encoder::Block over rows of light, for WriteRow.
-struct EncodedBlock {
-    const Encoder& encoder;
+template <host::Depth DEPTH> struct EncodedBlock {
+    const Encoder<DEPTH>& encoder;
     const PlaneRows& light;
 
     AVX512_INLINE void operator()(unsigned x, __mmask16 lanes, uint8_t* target, bool stream) const
@@ -110,12 +118,25 @@ struct EncodedBlock {
     }
 };
 
+template <host::Depth DEPTH>
+AVX512_INLINE void EncodeRowAt(const PlaneRows& light, unsigned left, unsigned right,
+                               const MobiusCurve& curve, const PowerCurve& encoding,
+                               uint8_t* target)
+{
+    const Encoder<DEPTH> encoder{avx512::MobiusLanes(curve),
+                                 avx512::PowerLanes<DegreeFor(DEPTH)>(encoding)};
+    avx512::WriteRow(left, right, static_cast<size_t>(host::PixelSize(DEPTH)), target,
+                     EncodedBlock<DEPTH>{encoder, light});
+}
+
 AVX512 void EncodeRow(const PlaneRows& light, unsigned left, unsigned right,
                       const MobiusCurve& curve, const SdrEncoding& encoding, uint8_t* target)
 {
-    const Encoder encoder{curve, avx512::PowerLanes(encoding.curve), encoding.depth};
-    avx512::WriteRow(left, right, static_cast<size_t>(host::PixelSize(encoding.depth)), target,
-                     EncodedBlock{encoder, light});
+    if (encoding.depth == host::Depth::Eight) {
+        EncodeRowAt<host::Depth::Eight>(light, left, right, curve, encoding.curve, target);
+    } else {
+        EncodeRowAt<host::Depth::Sixteen>(light, left, right, curve, encoding.curve, target);
+    }
 }
 
 // Scene light of one plane of HLG's signal.

@@ -39,7 +39,7 @@ void ToneMapLinearAvx512(const PlaneRows& light, unsigned left, unsigned right,
 // Rows of floats, one a plane, as wide as the rows a pass takes.
 using LightRows = std::array<float*, 3>;
 
-// The same from rows of HLG's 16-bit signal (SetHlgSignalRows), whose
+// The same from rows of HLG's signal (SetHlgSignalRows), whose
 // light is made in `light` first.
 void ToneMapHlgAvx512(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned left,
                       unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,

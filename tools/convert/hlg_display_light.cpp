@@ -17,6 +17,7 @@ namespace {
 constexpr int PLANES = 3;
 constexpr unsigned SIGNAL_BITS = 16;
 constexpr unsigned CODES = 1U << SIGNAL_BITS;
+constexpr unsigned FLOAT_BITS = 32;
 
 // BT.2100's OOTF gain Y^(γ-1) of a luminance, times the scaling of the
 // display's peak to reference white's 1.0.
@@ -74,7 +75,9 @@ std::vector<float> SceneLightOfCodes()
 {
     zimg_image_format source = FloatRgbRow(CODES, ZIMG_PRIMARIES_BT2020);
     source.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
-    SetHlgSignalRows(source);
+    source.pixel_type = ZIMG_PIXEL_WORD;
+    source.depth = SIGNAL_BITS;
+    source.pixel_range = ZIMG_RANGE_LIMITED;
     const zimg_image_format target = FloatRgbRow(CODES, ZIMG_PRIMARIES_BT2020);
     std::vector<uint16_t> codes(CODES);
     for (unsigned code = 0; code < CODES; ++code) {
@@ -126,9 +129,8 @@ std::vector<float> HlgDisplayLight::OotfGains()
 
 void SetHlgSignalRows(zimg_image_format& format)
 {
-    format.pixel_type = ZIMG_PIXEL_WORD;
-    format.depth = SIGNAL_BITS;
-    format.pixel_range = ZIMG_RANGE_LIMITED;
+    format.pixel_type = ZIMG_PIXEL_FLOAT;
+    format.depth = FLOAT_BITS;
 }
 
 HlgDisplayLight::HlgDisplayLight(zimg_color_primaries_e primaries)

@@ -1,12 +1,13 @@
 // HLG footage's light as its nominal 1000 cd/m² display shows it, from the
-// 16-bit signal that zimg gives: HLG's inverse OETF (the signal to scene
-// light) from a table of each code's light, then BT.2100's HLG OOTF, which
-// raises scene light E to display light Y^(γ-1)·E, Y being the pixel's
-// luminance and γ the system gamma 1.2, so that saturated colours keep
-// their hue (a power of each channel instead would shift them). The gain
-// Y^0.2 comes from a table of steps of 1/256 of an octave of Y. Light is
-// brought into BT.709's primaries on the way, by zimg's own matrix, and
-// scaled so that HDR reference white (75% signal) is 1.0.
+// signal that zimg gives as floats: HLG's inverse OETF (the signal to scene
+// light) from a table of the light of the signal's 16-bit codes, then
+// BT.2100's HLG OOTF, which raises scene light E to display light
+// Y^(γ-1)·E, Y being the pixel's luminance and γ the system gamma 1.2, so
+// that saturated colours keep their hue (a power of each channel instead
+// would shift them). The gain Y^0.2 comes from a table of steps of 1/256
+// of an octave of Y. Light is brought into BT.709's primaries on the way,
+// by zimg's own matrix, and scaled so that HDR reference white (75%
+// signal) is 1.0.
 //
 // zimg 3.0 evaluates the OOTF on luminance only in its exact mode, with
 // scalar calls to the C library for every pixel: many times the cost of
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -37,8 +39,8 @@
 namespace tool {
 
 // The rows HlgDisplayLight reads: zimg's RGB in the footage's primaries,
-// still in HLG's signal, 16 bits, studio range (which keeps the signal's
-// overshoot above 1.0 that HLG footage may carry).
+// still in HLG's signal, as floats, 1.0 being the signal's 1.0 (the
+// overshoot above it that HLG footage may carry kept).
 void SetHlgSignalRows(zimg_image_format& format);
 
 class HlgDisplayLight {
@@ -52,6 +54,11 @@ class HlgDisplayLight {
     static constexpr double SYSTEM_GAMMA = 1.2;
     // Display light of HLG's nominal peak, in HDR reference white.
     static constexpr double DISPLAY_PEAK = HDR_PEAK / HDR_REFERENCE_WHITE;
+    // The scene light table's codes: the signal in 16 bits, studio range,
+    // whose 0 and 1.0 are codes 16·256 and 235·256.
+    static constexpr float SIGNAL_BLACK_CODE = 16 << 8;
+    static constexpr float SIGNAL_CODES = 219 << 8;
+    static constexpr float HIGHEST_CODE = UINT16_MAX;
 
     // Rows of the matrix from the footage's primaries to BT.709's.
     const std::array<std::array<float, 3>, 3>& ToBt709() const { return to_bt709_; }
@@ -87,7 +94,7 @@ class HlgDisplayLight {
     PowerCurve gain_curve_;
 };
 
-// One row of the 16-bit signal as linear BT.709 display light: made for each
+// One row of the signal as linear BT.709 display light: made for each
 // row, so that what every pixel uses stays at hand.
 class HlgDisplayLight::Reader {
   public:
@@ -148,11 +155,14 @@ class HlgDisplayLight::Reader {
         return (std::bit_cast<uint32_t>(within) >> STEP_SHIFT) - LOWEST_STEP;
     }
 
+    // The light of the signal's nearest code (a NaN's is black's).
     float SceneAt(size_t plane, unsigned x) const
     {
-        uint16_t code = 0;
-        std::memcpy(&code, signal_[plane] + x * sizeof code, sizeof code);
-        return scene_[code];
+        float signal = 0.0f;
+        std::memcpy(&signal, signal_[plane] + x * sizeof signal, sizeof signal);
+        const float code =
+            std::min(std::max(0.0f, signal * SIGNAL_CODES + SIGNAL_BLACK_CODE), HIGHEST_CODE);
+        return scene_[static_cast<size_t>(std::lrint(code))];
     }
 
 #ifdef __SSE2__

@@ -30,18 +30,15 @@ class HlgLight {
     {
     }
 
-    // HLG's inverse OETF of codes x to x + 15 of a plane of the 16-bit
-    // signal, those of `lanes` (others 0): scene light, 1.0 at the signal's
-    // 1.0; a signal below 0 is black. Below the knee it is E = x²/3, above
-    // it (e^((x - c)/a) + b)/12, the exponential as a power of 2 whose
+    // HLG's inverse OETF of values x to x + 15 of a plane of the signal,
+    // those of `lanes` (others 0): scene light, 1.0 at the signal's 1.0; a
+    // signal below 0 is black. Below the knee it is E = x²/3, above it
+    // (e^((x - c)/a) + b)/12, the exponential as a power of 2 whose
     // fraction is a polynomial.
     AVX512_INLINE static __m512 SceneAt(const uint8_t* plane, unsigned x, __mmask16 lanes)
     {
-        const __m512 code = _mm512_cvtepi32_ps(
-            _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(lanes, plane + x * sizeof(uint16_t))));
         const __m512 signal =
-            _mm512_max_ps(_mm512_fmadd_ps(code, _mm512_set1_ps(1.0f / STUDIO_RANGE),
-                                          _mm512_set1_ps(-STUDIO_BLACK / STUDIO_RANGE)),
+            _mm512_max_ps(_mm512_maskz_loadu_ps(lanes, reinterpret_cast<const float*>(plane) + x),
                           _mm512_setzero_ps());
         const __m512 low = _mm512_mul_ps(_mm512_mul_ps(signal, signal), _mm512_set1_ps(1.0f / 3));
         const __m512 exponent = _mm512_fmadd_ps(signal, _mm512_set1_ps(EXPONENT_SCALE),
@@ -73,9 +70,6 @@ class HlgLight {
     }
 
   private:
-    // 16-bit studio range: the signal's 0 and 1.
-    static constexpr float STUDIO_BLACK = 16 << 8;
-    static constexpr float STUDIO_RANGE = 219 << 8;
     // BT.2100's HLG constants.
     static constexpr float HLG_A = 0.17883277f;
     static constexpr float HLG_B = 0.28466892f;
@@ -123,7 +117,7 @@ class HlgLight {
         return sum;
     }
 
-    const PowerLanes gain_;
+    const PowerLanes<PowerCurve::MAX_DEGREE> gain_;
     const Weights to_red_; // rows of the primaries' matrix
     const Weights to_green_;
     const Weights to_blue_;

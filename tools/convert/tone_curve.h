@@ -26,6 +26,11 @@ class MobiusCurve {
         return value <= knee_ ? value : scale_ * (value + a_) / (value + b_);
     }
     float knee() const { return knee_; }
+    // Past the knee, the curve is scale + lift / (x + b): scale (x + a) /
+    // (x + b) with the division taken out of the sum.
+    float scale() const { return scale_; }
+    float lift() const { return scale_ * (a_ - b_); }
+    float b() const { return b_; }
 
 #ifdef __SSE2__
     // The same for four values at once.
@@ -38,23 +43,6 @@ class MobiusCurve {
         return _mm_or_ps(_mm_and_ps(below, value), _mm_andnot_ps(below, rolled));
     }
 #endif
-#ifdef TOOL_VECTOR_PASSES
-    // The same for sixteen values at once. The division is a reciprocal
-    // estimate (14 bits) refined by a step of Newton's method (28 bits): a
-    // division of sixteen lanes costs several times as much.
-    AVX512_INLINE __m512 operator()(__m512 value) const
-    {
-        const __m512 divisor = _mm512_add_ps(value, _mm512_set1_ps(b_));
-        const __m512 estimate = _mm512_rcp14_ps(divisor);
-        const __m512 error = _mm512_fnmadd_ps(divisor, estimate, _mm512_set1_ps(1.0f));
-        const __m512 reciprocal = _mm512_fmadd_ps(estimate, error, estimate);
-        const __m512 rolled = _mm512_mul_ps(
-            _mm512_mul_ps(_mm512_set1_ps(scale_), _mm512_add_ps(value, _mm512_set1_ps(a_))),
-            reciprocal);
-        return _mm512_mask_mov_ps(
-            rolled, _mm512_cmp_ps_mask(value, _mm512_set1_ps(knee_), _CMP_LE_OQ), value);
-    }
-#endif
 
   private:
     float knee_;
@@ -62,5 +50,39 @@ class MobiusCurve {
     float b_;
     float scale_;
 };
+
+#ifdef TOOL_VECTOR_PASSES
+
+namespace avx512 {
+
+// MobiusCurve for sixteen values at once, its constants in registers. The
+// division is a reciprocal estimate (14 bits) refined by a step of Newton's
+// method (28 bits): a division of sixteen lanes costs several times as much.
+class MobiusLanes {
+  public:
+    AVX512_INLINE explicit MobiusLanes(const MobiusCurve& curve)
+        : knee_(_mm512_set1_ps(curve.knee())), scale_(_mm512_set1_ps(curve.scale())),
+          lift_(_mm512_set1_ps(curve.lift())), b_(_mm512_set1_ps(curve.b()))
+    {
+    }
+
+    AVX512_INLINE __m512 knee() const { return knee_; }
+
+    AVX512_INLINE __m512 operator()(__m512 value) const
+    {
+        const __m512 rolled = _mm512_add_ps(scale_, _mm512_div_ps(lift_, _mm512_add_ps(value, b_)));
+        return _mm512_mask_mov_ps(rolled, _mm512_cmp_ps_mask(value, knee_, _CMP_LE_OQ), value);
+    }
+
+  private:
+    __m512 knee_;
+    __m512 scale_;
+    __m512 lift_;
+    __m512 b_;
+};
+
+} // namespace avx512
+
+#endif
 
 } // namespace tool
