@@ -56,8 +56,10 @@ class MobiusCurve {
 namespace avx512 {
 
 // MobiusCurve for sixteen values at once, its constants in registers. The
-// division is a reciprocal estimate (14 bits) refined by a step of Newton's
-// method (28 bits): a division of sixteen lanes costs several times as much.
+// division is a reciprocal estimate (14 bits, without a step of Newton's
+// method): past the knee that the tone mapping uses (0.95 of reference
+// white), lift / (x + b) is at most 0.051 in size, so the curve is within
+// 4e-6, a twentieth of a 16-bit level.
 class MobiusLanes {
   public:
     AVX512_INLINE explicit MobiusLanes(const MobiusCurve& curve)
@@ -70,7 +72,8 @@ class MobiusLanes {
 
     AVX512_INLINE __m512 operator()(__m512 value) const
     {
-        const __m512 rolled = _mm512_add_ps(scale_, _mm512_div_ps(lift_, _mm512_add_ps(value, b_)));
+        const __m512 rolled =
+            _mm512_fmadd_ps(lift_, _mm512_rcp14_ps(_mm512_add_ps(value, b_)), scale_);
         return _mm512_mask_mov_ps(rolled, _mm512_cmp_ps_mask(value, knee_, _CMP_LE_OQ), value);
     }
 
