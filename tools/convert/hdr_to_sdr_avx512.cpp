@@ -139,14 +139,16 @@ AVX512 void EncodeRow(const PlaneRows& light, unsigned left, unsigned right,
     }
 }
 
-// Scene light of one plane of HLG's signal.
+// Scene light of HLG's signal, the three planes side by side.
 struct SceneStep {
-    const uint8_t* signal;
-    float* scene;
+    const PlaneRows& signal;
+    const LightRows& scene;
 
     AVX512_INLINE void operator()(unsigned x, __mmask16 lanes) const
     {
-        _mm512_mask_storeu_ps(scene + x, lanes, avx512::HlgLight::SceneAt(signal, x, lanes));
+        PutLight(scene, x, lanes, avx512::HlgLight::SceneAt(signal[0], x, lanes),
+                 avx512::HlgLight::SceneAt(signal[1], x, lanes),
+                 avx512::HlgLight::SceneAt(signal[2], x, lanes));
     }
 };
 
@@ -182,9 +184,7 @@ AVX512 void HlgRow(const HlgDisplayLight& hlg, const PlaneRows& signal, unsigned
                    unsigned right, const MobiusCurve& curve, const SdrEncoding& encoding,
                    const LightRows& light, uint8_t* target)
 {
-    for (size_t i = 0; i < PLANES; ++i) {
-        ForBlocks(left, right, SceneStep{signal[i], light[i]});
-    }
+    ForBlocks(left, right, SceneStep{signal, light});
     const avx512::HlgLight display(hlg);
     ForBlocks(left, right, DisplayStep{display, light});
     EncodeRow({reinterpret_cast<const uint8_t*>(light[0]),

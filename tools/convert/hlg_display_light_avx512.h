@@ -77,10 +77,9 @@ class HlgLight {
     static constexpr float HLG_KNEE = 0.5f; // where the square gives way to the exponential
     static constexpr float EXPONENT_SCALE = static_cast<float>(std::numbers::log2e / HLG_A);
     // 2^f on f in [-0.5, 0.5], lowest power first (through its values at
-    // the Chebyshev points, within 1.6e-7).
-    static constexpr std::array<float, 6> EXP2_FRACTION{1.000000151e+00f, 6.931471955e-01f,
-                                                        2.402186567e-01f, 5.550333195e-02f,
-                                                        9.685705680e-03f, 1.340043217e-03f};
+    // the Chebyshev points, within 5.4e-6: a tenth of a 16-bit level).
+    static constexpr std::array<float, 5> EXP2_FRACTION{
+        1.000000000e+00f, 6.931053400e-01f, 2.402216792e-01f, 5.600578710e-02f, 9.676037356e-03f};
     // The luminance within the gain curve's octaves.
     static constexpr float DARKEST =
         PowerCurve::OctaveStart(HlgDisplayLight::GAIN_CURVE_LOWEST_OCTAVE);
