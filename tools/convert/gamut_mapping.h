@@ -78,10 +78,11 @@ inline void IntoBt709(__m128& red, __m128& green, __m128& blue)
 
 // The same for sixteen pixels at once, where unlit pixels come out 0 or
 // less (black, for the encoding that follows, which takes what is not
-// above 0 as black). The division is a reciprocal estimate (14 bits)
-// refined by a step of Newton's method: a division of sixteen lanes costs
-// several times as much, and most blocks of a picture in BT.2020 have a
-// pixel just outside BT.709.
+// above 0 as black). Most blocks of a picture in BT.2020 have a pixel just
+// outside BT.709, so this runs for most; its division goes to the
+// processor's divider, a unit of its own, which leaves the multiply-add
+// units that the rest of the pass keeps busy free (a reciprocal estimate
+// and a step of Newton's method would take three of their instructions).
 AVX512_INLINE void IntoBt709(__m512& red, __m512& green, __m512& blue)
 {
     const __m512 least = _mm512_min_ps(_mm512_min_ps(red, green), blue);
