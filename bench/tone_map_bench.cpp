@@ -42,11 +42,11 @@ constexpr double SDR_DISPLAY_GAMMA = 2.4;   // BT.1886
 
 enum class Light { Placed, Bright };
 
-// Three planes of `ROWS` rows of T, each `WIDTH` samples, drawn from
+// Three planes of `ROWS` rows, each `WIDTH` samples, drawn from
 // `value`.
-template <typename T> std::vector<T> Samples(auto&& value)
+std::vector<float> Samples(auto&& value)
 {
-    std::vector<T> samples(static_cast<size_t>(ROWS) * PLANES * WIDTH);
+    std::vector<float> samples(static_cast<size_t>(ROWS) * PLANES * WIDTH);
     std::mt19937 random(3);
     for (auto& sample : samples) {
         sample = value(random);
@@ -58,7 +58,7 @@ template <typename T> std::vector<T> Samples(auto&& value)
 std::vector<float> SdrLight()
 {
     std::uniform_int_distribution<int> code(0, UINT8_MAX);
-    return Samples<float>([&](std::mt19937& random) {
+    return Samples([&](std::mt19937& random) {
         return static_cast<float>(std::pow(code(random) / double{UINT8_MAX}, SDR_DISPLAY_GAMMA));
     });
 }
@@ -108,7 +108,7 @@ std::vector<float> HlgSignal(Light light)
         return PlacedInHlg(SdrLight());
     }
     std::uniform_real_distribution<float> signal(HLG_LOWEST, HLG_HIGHEST);
-    return Samples<float>([&](std::mt19937& random) { return signal(random); });
+    return Samples([&](std::mt19937& random) { return signal(random); });
 }
 
 std::vector<float> LinearLight(Light light)
@@ -117,10 +117,10 @@ std::vector<float> LinearLight(Light light)
         return SdrLight();
     }
     std::uniform_real_distribution<float> value(-0.5f, 6.0f);
-    return Samples<float>([&](std::mt19937& random) { return value(random); });
+    return Samples([&](std::mt19937& random) { return value(random); });
 }
 
-template <typename T> tool::PlaneRows RowAt(const std::vector<T>& samples, unsigned row)
+tool::PlaneRows RowAt(const std::vector<float>& samples, unsigned row)
 {
     tool::PlaneRows planes{};
     for (size_t i = 0; i < PLANES; ++i) {
@@ -130,8 +130,7 @@ template <typename T> tool::PlaneRows RowAt(const std::vector<T>& samples, unsig
     return planes;
 }
 
-template <typename T>
-void ToneMapFrame(benchmark::State& state, const std::vector<T>& samples, bool hlg,
+void ToneMapFrame(benchmark::State& state, const std::vector<float>& samples, bool hlg,
                   host::Depth depth, tool::HdrToSdr::Pass pass)
 {
     std::optional<tool::HlgDisplayLight> light;
