@@ -38,7 +38,6 @@ namespace {
 using avx512::LanesFrom;
 using avx512::SIXTEEN;
 
-constexpr size_t PLANES = 3;
 constexpr float DARKEST = PowerCurve::OctaveStart(ENCODING_DARKEST);
 
 // Light of pixels x to x + 15 of a row of floats, those of `lanes` (others 0).
@@ -60,9 +59,11 @@ AVX512_INLINE void PutLight(const LightRows& light, unsigned x, __mmask16 lanes,
     _mm512_mask_storeu_ps(light[2] + x, lanes, blue);
 }
 
-// Linear light into the layer's SDR pixels of DEPTH: brought inside BT.709,
-// past the knee onto the tone curve, and by BT.709's transfer.
+// Rows of linear light into the layer's SDR pixels of DEPTH, a block at a
+// time for WriteRow: brought inside BT.709, past the knee onto the tone
+// curve, and by BT.709's transfer.
 template <host::Depth DEPTH> struct Encoder {
+    const PlaneRows& light;
     const avx512::MobiusLanes curve;
     const avx512::PowerLanes<DegreeFor(DEPTH)> encoding;
 
@@ -83,10 +84,9 @@ template <host::Depth DEPTH> struct Encoder {
         return _mm512_cvttps_epi32(_mm512_maskz_add_ps(lit, Levels(light), _mm512_set1_ps(0.5f)));
     }
 
-    // Pixels x to x + 15 of `light`, those of `lanes`, into the pixels at
+    // Pixels x to x + 15 of the light, those of `lanes`, into the pixels at
     // `target`.
-    AVX512_INLINE void Block(const PlaneRows& light, unsigned x, __mmask16 lanes, uint8_t* target,
-                             bool stream) const
+    AVX512_INLINE void operator()(unsigned x, __mmask16 lanes, uint8_t* target, bool stream) const
     {
         __m512 red = LoadLight(light[0], x, lanes);
         __m512 green = LoadLight(light[1], x, lanes);
@@ -107,26 +107,14 @@ template <host::Depth DEPTH> struct Encoder {
     }
 };
 
-// Encoder::Block over rows of light, for WriteRow.
-template <host::Depth DEPTH> struct EncodedBlock {
-    const Encoder<DEPTH>& encoder;
-    const PlaneRows& light;
-
-    AVX512_INLINE void operator()(unsigned x, __mmask16 lanes, uint8_t* target, bool stream) const
-    {
-        encoder.Block(light, x, lanes, target, stream);
-    }
-};
-
 template <host::Depth DEPTH>
 AVX512_INLINE void EncodeRowAt(const PlaneRows& light, unsigned left, unsigned right,
                                const MobiusCurve& curve, const PowerCurve& encoding,
                                uint8_t* target)
 {
-    const Encoder<DEPTH> encoder{avx512::MobiusLanes(curve),
+    const Encoder<DEPTH> encoder{light, avx512::MobiusLanes(curve),
                                  avx512::PowerLanes<DegreeFor(DEPTH)>(encoding)};
-    avx512::WriteRow(left, right, static_cast<size_t>(host::PixelSize(DEPTH)), target,
-                     EncodedBlock<DEPTH>{encoder, light});
+    avx512::WriteRow(left, right, static_cast<size_t>(host::PixelSize(DEPTH)), target, encoder);
 }
 
 AVX512 void EncodeRow(const PlaneRows& light, unsigned left, unsigned right,

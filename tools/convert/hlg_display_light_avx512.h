@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <numbers>
-#include <utility>
 
 namespace tool::avx512 {
 
@@ -104,16 +103,7 @@ class HlgLight {
     {
         const __m512 whole = _mm512_roundscale_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m512 f = _mm512_sub_ps(x, whole);
-        return _mm512_scalef_ps(Horner(f, std::make_index_sequence<EXP2_FRACTION.size() - 1>()),
-                                whole);
-    }
-    // The fraction's polynomial, highest power first.
-    template <size_t... I> AVX512_INLINE static __m512 Horner(__m512 f, std::index_sequence<I...>)
-    {
-        constexpr size_t HIGHEST = EXP2_FRACTION.size() - 1;
-        __m512 sum = _mm512_set1_ps(EXP2_FRACTION[HIGHEST]);
-        ((sum = _mm512_fmadd_ps(sum, f, _mm512_set1_ps(EXP2_FRACTION[HIGHEST - 1 - I]))), ...);
-        return sum;
+        return _mm512_scalef_ps(Horner<EXP2_FRACTION.size() - 1>(f, EXP2_FRACTION.data()), whole);
     }
 
     const PowerLanes<PowerCurve::MAX_DEGREE> gain_;

@@ -15,6 +15,24 @@
 
 namespace tool::avx512 {
 
+namespace detail {
+template <size_t DEGREE, size_t... I>
+AVX512_INLINE __m512 Horner(__m512 u, const float* c, std::index_sequence<I...>)
+{
+    __m512 sum = _mm512_set1_ps(c[DEGREE]);
+    ((sum = _mm512_fmadd_ps(sum, u, _mm512_set1_ps(c[DEGREE - 1 - I]))), ...);
+    return sum;
+}
+} // namespace detail
+
+// c[0] + c[1]·u + ... + c[DEGREE]·u^DEGREE by Horner's rule, highest power
+// first: one multiply-add a power, the fewest for the processor's
+// multiply-add units, which the passes keep busier than any other.
+template <size_t DEGREE> AVX512_INLINE __m512 Horner(__m512 u, const float* c)
+{
+    return detail::Horner<DEGREE>(u, c, std::make_index_sequence<DEGREE>());
+}
+
 template <int DEGREE> class PowerLanes {
   public:
     AVX512_INLINE explicit PowerLanes(const PowerCurve& curve)
@@ -31,7 +49,7 @@ template <int DEGREE> class PowerLanes {
         const __m512i slot = _mm512_srli_epi32(_mm512_castps_si512(x), MANTISSA_BITS);
         const __m512 mantissa = _mm512_getmant_ps(x, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
         const __m512 u = _mm512_sub_ps(mantissa, _mm512_set1_ps(ONE_AND_A_HALF));
-        return _mm512_mul_ps(Horner(u, std::make_index_sequence<DEGREE>()),
+        return _mm512_mul_ps(Horner<DEGREE>(u, mantissa_power_.data()),
                              _mm512_permutex2var_ps(low_, slot, high_));
     }
 
@@ -40,16 +58,6 @@ template <int DEGREE> class PowerLanes {
     static constexpr int MANTISSA_BITS = 23;
     static constexpr float ONE_AND_A_HALF = 1.5f;
     static constexpr int HALF_OCTAVES = PowerCurve::OCTAVES / 2;
-
-    // The mantissa's polynomial, highest power first: one multiply-add a
-    // power, the fewest for the processor's multiply-add units, which the
-    // passes keep busier than any other.
-    template <size_t... I> AVX512_INLINE __m512 Horner(__m512 u, std::index_sequence<I...>) const
-    {
-        __m512 sum = _mm512_set1_ps(mantissa_power_[DEGREE]);
-        ((sum = _mm512_fmadd_ps(sum, u, _mm512_set1_ps(mantissa_power_[DEGREE - 1 - I]))), ...);
-        return sum;
-    }
 
     __m512 low_; // the factors of octave slots 0 to 15, and 16 to 31
     __m512 high_;
