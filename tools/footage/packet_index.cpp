@@ -69,11 +69,27 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
 
 std::optional<int64_t> PacketIndex::FrameAt(int64_t pts) const
 {
+    if (rate_) {
+        const std::optional<int64_t> frame = rate_->FrameOf(pts);
+        return frame && *frame < frames_ ? frame : std::nullopt;
+    }
     const auto found = std::ranges::lower_bound(pts_, pts);
     if (found == pts_.end() || *found != pts) {
         return std::nullopt;
     }
     return found - pts_.begin();
+}
+
+int64_t PacketIndex::TimestampOf(int64_t frame) const
+{
+    if (!rate_) {
+        return pts_[static_cast<size_t>(frame)];
+    }
+    const auto keyframe = std::ranges::lower_bound(keyframes_, frame);
+    if (keyframe != keyframes_.end() && *keyframe == frame) {
+        return keyframe_pts_[static_cast<size_t>(keyframe - keyframes_.begin())];
+    }
+    return rate_->TimeOf(frame);
 }
 
 std::optional<int64_t> PacketIndex::KeyframeAtOrBefore(int64_t frame) const

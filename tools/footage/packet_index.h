@@ -1,7 +1,9 @@
 // The video stream's packets, read in one pass without decoding anything:
 // how many frames the footage has, each frame's timestamp in the order the
 // decoder gives frames out, and which frames are keyframes, where decoding
-// can start after a seek.
+// can start after a seek. Or, for footage read a keyframe here and there,
+// the same from the container's list of keyframes, where its frames keep
+// one rate, without reading the file through.
 #pragma once
 
 #include "ffmpeg_handles.h"
@@ -20,6 +22,31 @@ class PacketIndex {
     // Reading stops at damage, counting the frames before it.
     static PacketIndex Read(AVFormatContext& input, int stream,
                             const std::function<void(int64_t)>& progress);
+    // From `input`, freshly opened, where it lists its keyframes (Matroska's
+    // cues) and its frames keep one rate: each frame numbered by its time.
+    // The packets from the start to the third keyframe and from the last
+    // keyframe to the end are read to find the rate and check it, the
+    // first and last frames and that the list leaves no keyframe out
+    // there. None where the container lists no keyframes or any of that
+    // does not hold; the input is then at no known place.
+    static std::optional<PacketIndex> FromKeyframeList(AVFormatContext& input, int stream);
+    // Whether FromKeyframeList would look at `input` at all: where not, it
+    // leaves the input as it was.
+    static bool ListsKeyframes(const AVFormatContext& input);
+
+    // Frame n's time at a constant rate, in the stream's time base: origin
+    // + n x step, the step a fraction of ticks.
+    struct Rate {
+        int64_t origin;
+        int64_t step_numerator;
+        int64_t step_denominator;
+
+        // Rounded to the nearest tick.
+        int64_t TimeOf(int64_t frame) const;
+        // The frame whose time `pts` is, within a tick and a half; none off
+        // the rate's times.
+        std::optional<int64_t> FrameOf(int64_t pts) const;
+    };
 
     int64_t frames() const { return frames_; }
     // Whether every frame has a timestamp of its own, so that a frame
@@ -28,7 +55,7 @@ class PacketIndex {
     // The frame that a decoded frame's timestamp names, if any.
     std::optional<int64_t> FrameAt(int64_t pts) const;
     // The timestamp of frame `frame` (0 to frames - 1), when timestamped.
-    int64_t TimestampOf(int64_t frame) const { return pts_[static_cast<size_t>(frame)]; }
+    int64_t TimestampOf(int64_t frame) const;
     // The last keyframe at or before `frame`; none when no keyframe precedes it.
     std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const;
     // Up to `count` keyframes spread evenly over the frames (each the last
@@ -40,6 +67,10 @@ class PacketIndex {
     bool timestamped_ = false;
     std::vector<int64_t> pts_;       // frame by frame, in the order frames are given out
     std::vector<int64_t> keyframes_; // frame numbers, ascending
+    // From a keyframe list: the rate, and the keyframes' own times in
+    // place of pts_.
+    std::optional<Rate> rate_;
+    std::vector<int64_t> keyframe_pts_;
 };
 
 } // namespace tool

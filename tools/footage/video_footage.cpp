@@ -264,8 +264,18 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
     }
     // Nothing decoded yet: the pass reads the input open already, rather
     // than opening it again (for a long MP4, reading its index of samples
-    // once more), and then goes back to its start.
-    index_ = PacketIndex::Read(*input_, stream_, progress);
+    // once more), and then goes back to its start. Read a keyframe here
+    // and there, the footage's list of keyframes may do instead.
+    if (reading_ == Reading::HereAndThere && PacketIndex::ListsKeyframes(*input_)) {
+        index_ = PacketIndex::FromKeyframeList(*input_, stream_);
+        if (!index_) {
+            input_ = OpenInput();
+            OpenDecoder();
+        }
+    }
+    if (!index_) {
+        index_ = PacketIndex::Read(*input_, stream_, progress);
+    }
     Indexed();
     ReturnToStart();
     return index_->frames();

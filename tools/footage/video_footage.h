@@ -31,7 +31,9 @@ class VideoFootage final : public Footage {
     const FootageInfo& info() const override { return info_; }
     // Counts the packets of the video stream in a pass of its own; that pass
     // also finds the keyframes and the frames' timestamps, so that MoveTo
-    // can seek from then on.
+    // can seek from then on. Read here and there, footage that lists its
+    // keyframes at a constant rate (Matroska) is counted from that list
+    // instead, its frames numbered by their times.
     int64_t CountFrames(const std::function<void(int64_t)>& progress) override;
     // After CountFrames: the packet index it read, and whether MoveTo seeks
     // by it (false where the footage's frames have no timestamps of their

@@ -41,7 +41,10 @@ std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
     if (options.footage.empty()) {
         return std::make_unique<BuiltinFootage>(options.rate);
     }
-    return std::make_unique<VideoFootage>(options.footage, options.rate);
+    // --keyframes decodes a keyframe here and there, each alone.
+    return std::make_unique<VideoFootage>(options.footage, options.rate,
+                                          options.keyframes ? Reading::HereAndThere
+                                                            : Reading::InOrder);
 }
 
 // --size, or one column per column rendered (at most one per table entry) by

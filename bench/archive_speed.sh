@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# An archive's work on this machine: the two-hour 1080p films of
+# bench/archive_film.sh (MP4 and Matroska) rendered at --columns 1920, exact
+# frames and --keyframes, each on two cores (taskset -c 0,1), with GNU
+# time's wall time, processor time and maximum resident set; then the two
+# films as a batch with --jobs 2 --keyframes, and the films an hour that
+# makes (target: a thousand two-hour films in eight hours, at most 28.8 s a
+# film).
+#
+#   bash bench/archive_speed.sh [RUNS] [exact|keyframes|batch|count]...
+#       # default 2 runs of keyframes, batch and count; exact takes
+#       # about a quarter of an hour a film, so it is asked for by name
+#
+# Each render is run with the film's pages first put out of the page cache
+# (cold: as a film of an archive is read, once) and again straight after
+# (warm). `count` times what a --keyframes render pays before its first
+# column: --columns 1 opens the film, counts its frames and decodes one
+# keyframe. The load average before each run is printed beside it: the
+# figures are only as steady as the machine. Measurement, not a test.
+#
+# Needs the native build (build/native/chromastrander), GNU time
+# (/usr/bin/time), taskset and the ffmpeg program. Set CHROMASTRANDER to
+# time another build of the tool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-2}
+shift || true
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(keyframes batch count)
+
+tool=${CHROMASTRANDER:-build/native/chromastrander}
+[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "no GNU time (/usr/bin/time): apt-get install time" >&2; exit 1; }
+
+mapfile -t films < <(bash bench/archive_film.sh)
+work=${ARCHIVE_SPEED_OUT:-build/archive-speed}
+mkdir -p "$work"
+
+# Puts the film's pages out of the page cache, as a film not read lately.
+evict() {
+    dd if="$1" iflag=nocache count=0 status=none
+}
+
+load() {
+    cut -d' ' -f1 /proc/loadavg
+}
+
+# One render on cores 0 and 1: LABEL FILM CACHE OPTIONS... Prints a line of
+# wall time, processor time and maximum resident set.
+render() {
+    local label=$1 film=$2 cache=$3
+    shift 3
+    [ "$cache" = warm ] || evict "$film"
+    local before out=$work/$label-$(basename "${film%.*}")-${film##*.}
+    before=$(load)
+    taskset -c 0,1 /usr/bin/time -f '%e %U %S %M' -o "$out.time" \
+        "$tool" render "$film" -o "$out.png" "$@" >/dev/null 2>"$out.log"
+    awk -v what="$label ${film##*.} $cache" -v load="$before" 'END {
+        printf "%-20s %8.2f s wall %8.2f s cpu %6.0f MiB  (load %s)\n",
+            what, $1, $2 + $3, $4 / 1024, load
+    }' "$out.time"
+}
+
+each_film() { # LABEL OPTIONS...
+    local label=$1
+    shift
+    for ((r = 1; r <= runs; ++r)); do
+        for film in "${films[@]}"; do
+            render "$label" "$film" cold "$@"
+            render "$label" "$film" warm "$@"
+        done
+    done
+}
+
+batch() {
+    local folder=$work/batch-films
+    rm -rf "$folder" && mkdir -p "$folder"
+    for film in "${films[@]}"; do ln -s "$film" "$folder/"; done
+    for ((r = 1; r <= runs; ++r)); do
+        for film in "${films[@]}"; do evict "$film"; done
+        local before
+        before=$(load)
+        taskset -c 0,1 /usr/bin/time -f '%e %U %S %M' -o "$work/batch.time" \
+            "$tool" render "$folder" --output-dir "$work/batch" --jobs 2 \
+            --columns 1920 --keyframes >/dev/null 2>"$work/batch.log"
+        awk -v films=${#films[@]} -v load="$before" 'END {
+            a_film = $1 / films
+            printf "batch --jobs 2, %d films, cold: %.2f s wall, %.2f s cpu, at most %.0f MiB a film;",
+                films, $1, $2 + $3, $4 / 1024
+            printf " %.1f s a film, %.0f films an hour (target 125: %s)  (load %s)\n",
+                a_film, 3600 / a_film, (a_film <= 28.8 ? "met" : "MISSED"), load
+        }' "$work/batch.time"
+    done
+}
+
+for part in "${parts[@]}"; do
+    case $part in
+    exact) each_film exact --columns 1920 ;;
+    keyframes) each_film keyframes --columns 1920 --keyframes ;;
+    count) each_film count --columns 1 --keyframes ;;
+    batch) batch ;;
+    *) echo "unknown part $part: exact, keyframes, batch or count" >&2; exit 1 ;;
+    esac
+done
