@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,37 +134,55 @@ TEST_F(PhoneFootageTest, ThePageAndTheRangeTellTheFilmsTime)
     }
 }
 
-// Timestamps that jitter by their rounding to milliseconds, or a phone's
-// clock, are a constant rate: every frame is lent once, in turn.
-TEST_F(PhoneFootageTest, JitteringTimestampsAreAConstantRate)
+// Timestamps that jitter by their rounding to milliseconds, or by a
+// phone's clock, are a constant rate: every frame is lent once, in turn. A
+// single frame missing is not: the frame before the gap stays on screen
+// for its time, and the frames after it keep theirs.
+TEST_F(PhoneFootageTest, JitterIsAConstantRateAndAGapIsNot)
 {
-    constexpr int FRAMES = 90;
+    constexpr int64_t FRAMES = 90;
+    constexpr int64_t MISSING = 45;
+    // Frame `frame`'s time in ticks of `timescale`, at 29.97 fps, moved by
+    // up to 4 ms either way with `jitter`.
+    const auto ntsc = [](int64_t frame, int64_t timescale, bool jitter) {
+        const int64_t exact = (frame * timescale * 1001 + 15000) / 30000;
+        return exact + (jitter && frame > 0 ? (frame * 7 % 5 - 2) * timescale / 450 : 0);
+    };
     const struct {
         const char* name;
         int timescale;
-        std::vector<int64_t> times;
+        std::function<int64_t(int64_t)> time; // of the film's frame
+        int64_t own_frames;
+        bool variable;
+        std::function<int64_t(int64_t)> shown; // the film's frame in column n
     } cases[] = {
-        {"rounded.mov", 1000, {}},
-        {"clock.mov", 90000, {}},
+        {"rounded.mov", 1000, [&](int64_t frame) { return ntsc(frame, 1000, false); }, FRAMES,
+         false, [](int64_t n) { return n; }},
+        {"clock.mov", 90000, [&](int64_t frame) { return ntsc(frame, 90000, true); }, FRAMES, false,
+         [](int64_t n) { return n; }},
+        {"gap.mov", TIMESCALE,
+         [](int64_t frame) { return (frame < MISSING ? frame : frame + 1) * TIMESCALE / 30; },
+         FRAMES - 1, true,
+         [](int64_t n) { return n <= MISSING ? std::min(n, MISSING - 1) : n - 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int64_t> times;
-        for (int64_t frame = 0; frame < FRAMES; ++frame) {
-            const int64_t exact = (frame * c.timescale * 1001 + 15000) / 30000;         // 29.97 fps
-            const int64_t jitter = c.timescale == 1000 ? 0 : (frame * 7 % 5 - 2) * 200; // 4 ms
-            times.push_back(exact + (frame > 0 ? jitter : 0));
+        for (int64_t frame = 0; frame < c.own_frames; ++frame) {
+            times.push_back(c.time(frame));
         }
         fixtures::WritePhoneVideo(dir_ / c.name, {PHONE_SIDE, PHONE_SIDE, c.timescale, times},
                                   OwnColor);
         const ToolRun run =
             RunRender({c.name, "-o", "palette.png", "--colors", "palette.csv", "--verbose"});
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out.find("variable"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("a variable frame rate") != std::string::npos, c.variable)
+            << run.out;
         const std::vector<Rgb> drawn = CsvColors(dir_ / "palette.csv");
         ASSERT_EQ(drawn.size(), static_cast<size_t>(FRAMES));
-        for (int64_t frame = 0; frame < FRAMES; ++frame) {
-            ASSERT_EQ(drawn[static_cast<size_t>(frame)], OwnColor(frame)) << "frame " << frame;
+        for (int64_t column = 0; column < FRAMES; ++column) {
+            ASSERT_EQ(drawn[static_cast<size_t>(column)], OwnColor(c.shown(column)))
+                << "column " << column;
         }
     }
 }

@@ -20,6 +20,10 @@ constexpr double CONSTANT_RATE_TOLERANCE = 0.25;
 // Durations within this part of the median one count as the film's own
 // frame duration; the others are its slow or fast stretches.
 constexpr double NOMINAL_DURATION_TOLERANCE = 0.25;
+// Timestamps that make a film longer than this are damage rather than a
+// film's time: such footage is played frame after frame, as footage of a
+// constant rate, so that it cannot make a render of years of frames.
+constexpr int64_t MAX_SECONDS = int64_t{100} * 3600;
 // A nominal rate this close to a standard rate is that rate.
 constexpr double STANDARD_RATE_TOLERANCE = 0.005;
 constexpr FrameRate STANDARD_RATES[] = {
@@ -128,7 +132,8 @@ std::optional<FrameTimeline> FrameTimeline::OfVariableRate(const PacketIndex& in
     }
     const std::optional<FrameRate> nominal = NominalRate(timeline.ticks_, time_base);
     const int64_t last_duration = MedianDuration(timeline.ticks_);
-    if (!nominal || __builtin_add_overflow(span, last_duration, &timeline.end_)) {
+    if (!nominal || __builtin_add_overflow(span, last_duration, &timeline.end_) ||
+        av_rescale(timeline.end_, time_base.num, time_base.den) > MAX_SECONDS) {
         return std::nullopt;
     }
     const std::optional<int64_t> average_numerator = Product(frames, time_base.den);
