@@ -131,8 +131,15 @@ std::optional<FrameTimeline> FrameTimeline::OfVariableRate(const PacketIndex& in
         return std::nullopt;
     }
     const std::optional<FrameRate> nominal = NominalRate(timeline.ticks_, time_base);
-    const int64_t last_duration = MedianDuration(timeline.ticks_);
-    if (!nominal || __builtin_add_overflow(span, last_duration, &timeline.end_) ||
+    if (!nominal) {
+        return std::nullopt;
+    }
+    // The last frame lasts a nominal frame's time.
+    const int64_t last_duration = std::max<int64_t>(
+        av_rescale_rnd(nominal->denominator, time_base.den,
+                       int64_t{nominal->numerator} * time_base.num, AV_ROUND_NEAR_INF),
+        1);
+    if (__builtin_add_overflow(span, last_duration, &timeline.end_) ||
         av_rescale(timeline.end_, time_base.num, time_base.den) > MAX_SECONDS) {
         return std::nullopt;
     }
@@ -159,8 +166,13 @@ int64_t FrameTimeline::TicksTo(int64_t frame, FrameRate rate) const
 
 int64_t FrameTimeline::FramesAt(FrameRate rate) const
 {
-    return av_rescale_rnd(end_, int64_t{rate.numerator} * time_base_.num,
-                          int64_t{rate.denominator} * time_base_.den, AV_ROUND_UP);
+    // The frames n whose time in ticks, rounded as TicksTo rounds it,
+    // comes before the end: n / f + 1/2 < end at f frames a tick, and so
+    // n < (2 x end - 1) x f / 2, of which there are
+    // ceil(ceil((2 x end - 1) x f) / 2).
+    const int64_t halves = av_rescale_rnd(2 * end_ - 1, int64_t{rate.numerator} * time_base_.num,
+                                          int64_t{rate.denominator} * time_base_.den, AV_ROUND_UP);
+    return (halves + 1) / 2;
 }
 
 int64_t FrameTimeline::FrameShownAt(int64_t frame, FrameRate rate) const

@@ -35,7 +35,8 @@ class FrameTimeline {
     // Frames per second on average, over the time the film runs.
     FrameRate average() const { return average_; }
     // How many frames a render at `rate` has: those starting before the
-    // film's last frame ends (taken to last a nominal frame's time).
+    // film's last frame ends (taken to last a nominal frame's time), their
+    // times rounded to the timestamps' ticks.
     int64_t FramesAt(FrameRate rate) const;
     // The film's frame on screen at frame `frame` of a render at `rate`.
     int64_t FrameShownAt(int64_t frame, FrameRate rate) const;
