@@ -137,8 +137,10 @@ TEST_F(PhoneFootageTest, ThePageAndTheRangeTellTheFilmsTime)
 // Timestamps that jitter by their rounding to milliseconds, or by a
 // phone's clock, are a constant rate: every frame is lent once, in turn. A
 // single frame missing is not: the frame before the gap stays on screen
-// for its time, and the frames after it keep theirs.
-TEST_F(PhoneFootageTest, JitterIsAConstantRateAndAGapIsNot)
+// for its time, and the frames after it keep theirs. A clip at 15 fps for
+// most of its time is played at the 30 of its fast start, losing no frame
+// (its last lasting a frame at that rate).
+TEST_F(PhoneFootageTest, WhichFilmsAreOfVariableRateAndAtWhatRateTheyPlay)
 {
     constexpr int64_t FRAMES = 90;
     constexpr int64_t MISSING = 45;
@@ -155,6 +157,7 @@ TEST_F(PhoneFootageTest, JitterIsAConstantRateAndAGapIsNot)
         int64_t own_frames;
         bool variable;
         std::function<int64_t(int64_t)> shown; // the film's frame in column n
+        int64_t columns = FRAMES;
     } cases[] = {
         {"rounded.mov", 1000, [&](int64_t frame) { return ntsc(frame, 1000, false); }, FRAMES,
          false, [](int64_t n) { return n; }},
@@ -164,6 +167,9 @@ TEST_F(PhoneFootageTest, JitterIsAConstantRateAndAGapIsNot)
          [](int64_t frame) { return (frame < MISSING ? frame : frame + 1) * TIMESCALE / 30; },
          FRAMES - 1, true,
          [](int64_t n) { return n <= MISSING ? std::min(n, MISSING - 1) : n - 1; }},
+        {"dim.mov", TIMESCALE,
+         [](int64_t frame) { return frame < 30 ? frame * 20 : 600 + (frame - 30) * 40; }, FRAMES,
+         true, [](int64_t n) { return n < 30 ? n : 30 + (n - 30) / 2; }, 149},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,11 +182,13 @@ TEST_F(PhoneFootageTest, JitterIsAConstantRateAndAGapIsNot)
         const ToolRun run =
             RunRender({c.name, "-o", "palette.png", "--colors", "palette.csv", "--verbose"});
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out.find("a variable frame rate") != std::string::npos, c.variable)
+        EXPECT_EQ(run.out.find("\ntime        30 fps: time scale 30, time step 1; a variable "
+                               "frame rate") != std::string::npos,
+                  c.variable)
             << run.out;
         const std::vector<Rgb> drawn = CsvColors(dir_ / "palette.csv");
-        ASSERT_EQ(drawn.size(), static_cast<size_t>(FRAMES));
-        for (int64_t column = 0; column < FRAMES; ++column) {
+        ASSERT_EQ(drawn.size(), static_cast<size_t>(c.columns));
+        for (int64_t column = 0; column < c.columns; ++column) {
             ASSERT_EQ(drawn[static_cast<size_t>(column)], OwnColor(c.shown(column)))
                 << "column " << column;
         }

@@ -17,8 +17,11 @@ namespace {
 // part of a frame of where the rate of its frames over its time puts it:
 // timestamps jitter by their rounding to ticks, and phones' by their clock.
 constexpr double CONSTANT_RATE_TOLERANCE = 0.25;
-// Durations within this part of the median one count as the film's own
-// frame duration; the others are its slow or fast stretches.
+// The film's nominal frame duration is that of its fastest stretches: the
+// duration that this share of its frames are shorter than or as long as
+// (the shortest few being strays, not a stretch)...
+constexpr double FASTEST_SHARE = 0.1;
+// ...and the mean of the durations within this part of it.
 constexpr double NOMINAL_DURATION_TOLERANCE = 0.25;
 // Timestamps that make a film longer than this are damage rather than a
 // film's time: such footage is played frame after frame, as footage of a
@@ -57,23 +60,40 @@ bool ShownAtConstantRate(const std::vector<int64_t>& ticks)
     return true;
 }
 
-int64_t MedianDuration(const std::vector<int64_t>& ticks)
+// The duration that `share` of the frames (but the last, whose duration is
+// unknown) are shorter than or as long as.
+int64_t DurationOfShare(const std::vector<int64_t>& ticks, double share)
 {
     std::vector<int64_t> durations(ticks.size() - 1);
     for (size_t i = 0; i + 1 < ticks.size(); ++i) {
         durations[i] = ticks[i + 1] - ticks[i];
     }
-    const auto middle = durations.begin() + static_cast<ptrdiff_t>(durations.size() / 2);
-    std::ranges::nth_element(durations, middle);
-    return *middle;
+    const auto at = durations.begin() +
+                    static_cast<ptrdiff_t>(static_cast<double>(durations.size() - 1) * share);
+    std::ranges::nth_element(durations, at);
+    return *at;
 }
 
-FrameRate Standardized(FrameRate rate)
+// How far `rate` is from `standard`, as a part of it.
+double Distance(FrameRate rate, FrameRate standard)
+{
+    return std::abs(rate.PerSecond() / standard.PerSecond() - 1);
+}
+
+// The standard rate nearest `rate`, if one is near enough. A whole rate
+// (30) is taken over its NTSC twin (29.97) wherever it lies within the
+// measure's `uncertainty`, the part of it that the rounding of timestamps
+// to their ticks leaves unknown: films of variable rate come from phones
+// and screen recorders, which record at whole rates.
+FrameRate Standardized(FrameRate rate, double uncertainty)
 {
     const FrameRate* nearest = nullptr;
     double nearest_distance = STANDARD_RATE_TOLERANCE;
     for (const FrameRate& standard : STANDARD_RATES) {
-        const double distance = std::abs(rate.PerSecond() / standard.PerSecond() - 1);
+        const double distance = Distance(rate, standard);
+        if (standard.denominator == 1 && distance <= uncertainty) {
+            return standard;
+        }
         if (distance <= nearest_distance) {
             nearest = &standard;
             nearest_distance = distance;
@@ -82,17 +102,21 @@ FrameRate Standardized(FrameRate rate)
     return nearest ? *nearest : rate;
 }
 
-// The rate of the frames whose duration is near the median's, the film's
-// most common one.
+// The rate of the film's fastest stretches: their frames over their time.
 std::optional<FrameRate> NominalRate(const std::vector<int64_t>& ticks, AVRational time_base)
 {
-    const auto median = static_cast<double>(MedianDuration(ticks));
+    const auto fastest = static_cast<double>(DurationOfShare(ticks, FASTEST_SHARE));
     int64_t frames = 0;
     int64_t total = 0;
+    int64_t stretches = 0; // each one's time is known to a tick, its two ends rounded
+    bool in_stretch = false;
     for (size_t i = 0; i + 1 < ticks.size(); ++i) {
         const int64_t duration = ticks[i + 1] - ticks[i];
-        if (std::abs(static_cast<double>(duration) - median) <=
-            median * NOMINAL_DURATION_TOLERANCE) {
+        const bool fast = std::abs(static_cast<double>(duration) - fastest) <=
+                          fastest * NOMINAL_DURATION_TOLERANCE;
+        stretches += fast && !in_stretch ? 1 : 0;
+        in_stretch = fast;
+        if (fast) {
             ++frames;
             total += duration;
         }
@@ -103,7 +127,10 @@ std::optional<FrameRate> NominalRate(const std::vector<int64_t>& ticks, AVRation
         return std::nullopt;
     }
     const std::optional<FrameRate> rate = MakeFrameRate(*numerator, *denominator);
-    return rate ? std::optional(Standardized(*rate)) : std::nullopt;
+    if (!rate) {
+        return std::nullopt;
+    }
+    return Standardized(*rate, static_cast<double>(stretches) / static_cast<double>(total));
 }
 
 } // namespace

@@ -29,8 +29,9 @@ class FrameTimeline {
     static std::optional<FrameTimeline> OfVariableRate(const PacketIndex& index,
                                                        AVRational time_base);
 
-    // The rate the film was made at: that of its most common frame
-    // duration, as a standard rate where it is one (30, 29.97, 25...).
+    // The rate the film was made at: that of its fastest stretches (stray
+    // short frames aside), as a standard rate where it is one (30, 29.97,
+    // 25...), so that a render at it shows every frame of them.
     FrameRate nominal() const { return nominal_; }
     // Frames per second on average, over the time the film runs.
     FrameRate average() const { return average_; }
