@@ -248,7 +248,9 @@ std::vector<int64_t> ConstantTimes(int frames)
 // A clip whose picture is turned to be shown is described, cropped (as
 // given and as found) and paged as shown, while its palette is that of
 // the same pixels unturned.
-TEST_F(ToolFolderTest, RotatedClipsAreDescribedCroppedAndShownUpright)
+class RotatedFootageTest : public ToolFolderTest {};
+
+TEST_F(RotatedFootageTest, IsDescribedCroppedAndShownUpright)
 {
     constexpr int FRAMES = 6;
     for (const int rotation : {0, 90, 180, 270}) {

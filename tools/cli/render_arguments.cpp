@@ -131,10 +131,10 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             [&options](const std::string& text) {
                 options.rate = ParsedOrRejected("--rate", text, ParseFrameRate);
             },
-            "Frame rate, e.g. 25, 29.97 or 24000/1001, the frames played one after another; "
-            "a video of variable frame rate (a phone's) is played at it in its own time, each "
-            "frame the picture on screen then [default: the video's own, a variable one's "
-            "nominal rate; 24 for image sequences and the built-in footage]")
+            "Frame rate (25, 29.97 or 24000/1001) at which the frames play one after "
+            "another; a video of variable frame rate (a phone's) is played at it in its own "
+            "time, each frame the picture on screen then [default: the video's own, a variable "
+            "one's nominal rate; 24 for image sequences and the built-in footage]")
         ->type_name("FPS");
     AddPosition(
         render, "--start", [&options](FramePosition start) { options.start_at = start; },
