@@ -88,7 +88,8 @@ std::optional<int64_t> FrameCountOf(const AVFormatContext& input, const AVStream
 }
 
 // How the stream's display matrix turns its picture to be shown, where it
-// turns it by quarter turns; a matrix that does anything else is passed over.
+// turns it by quarter turns; a matrix that does anything else (mirrors it,
+// turns it by another angle) is passed over.
 Rotation RotationOf(const AVStream& stream)
 {
     size_t size = 0;
@@ -98,6 +99,9 @@ Rotation RotationOf(const AVStream& stream)
     }
     int32_t values[9];
     std::memcpy(values, matrix, sizeof values);
+    if (int64_t{values[0]} * values[4] < int64_t{values[1]} * values[3]) {
+        return 0; // a mirror image, which no turn makes
+    }
     // FFmpeg gives the angle counterclockwise, from -180 to 180.
     const double clockwise = -av_display_rotation_get(values);
     const double turns = std::round(clockwise / 90);
