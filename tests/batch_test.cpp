@@ -160,8 +160,9 @@ TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
 
     const ToolRun run = RunRender({"clips", "--output-dir", "out", "--csv", "--html", "--verbose"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "a.csv", "a.html", "b.png", "b.csv",
-                                                     "b.html", "c.png", "c.csv", "c.html"}));
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "a.csv", "a.html", "a.json", "b.png",
+                                                     "b.csv", "b.html", "b.json", "c.png", "c.csv",
+                                                     "c.html", "c.json", "index.html"}));
     for (const auto& f : files) {
         const std::string file = std::string("clips/") + f.file;
         if (f.passed == nullptr) {
@@ -185,7 +186,8 @@ TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
     const ToolRun quiet = RunRender({"clips", "--output-dir", "quiet"});
     ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
     EXPECT_EQ(quiet.out.find("passed over"), std::string::npos) << quiet.out;
-    EXPECT_EQ(FilesIn("quiet"), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(FilesIn("quiet"), (std::set<std::string>{"a.png", "a.json", "b.png", "b.json",
+                                                       "c.png", "c.json", "index.html"}));
 }
 
 TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
@@ -200,7 +202,7 @@ TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
         {"file:clip.nut", "clip"},
     };
     std::vector<std::string> args{"--output-dir", "out"};
-    std::set<std::string> expected;
+    std::set<std::string> expected{"index.html"};
     int film = 0;
     for (const auto& c : cases) {
         const std::filesystem::path path(std::string(c.footage).substr(
@@ -213,6 +215,7 @@ TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
         }
         args.push_back(c.footage);
         expected.insert(std::string(c.name) + ".png");
+        expected.insert(std::string(c.name) + ".json");
         ++film;
     }
     const ToolRun run = RunRender(args);
@@ -261,8 +264,15 @@ TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
         const ToolRun run = RunRender(args);
         EXPECT_EQ(run.exit_code, 1) << run.err;
         ExpectNoSanitizerReport(run);
+        // Its record says why, for the folder's index.
+        const std::string record =
+            std::filesystem::path(c.footage).replace_extension(".json").string();
         EXPECT_EQ(FilesIn("out"),
-                  (std::set<std::string>{"first.png", "first.csv", "last.png", "last.csv"}));
+                  (std::set<std::string>{"first.png", "first.csv", "first.json", "last.png",
+                                         "last.csv", "last.json", record, "index.html"}));
+        const std::string recorded = Slurp(dir_ / "out" / record);
+        EXPECT_NE(recorded.find("\"succeeded\": false"), std::string::npos) << recorded;
+        EXPECT_NE(recorded.find("\"error\": \"" + c.error + "\""), std::string::npos) << recorded;
         EXPECT_NE(run.err.find("chromastrander: " + std::string(c.footage) + ": " + c.error + "\n"),
                   std::string::npos)
             << run.err;
@@ -461,7 +471,11 @@ TEST_F(BatchTest, TwoJobsWriteWhatSingleRendersWrite)
         batch.insert(batch.end(), options.begin(), options.end());
         const ToolRun run = RunRender(batch);
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(FilesIn("batch"), FilesIn("single"));
+        std::set<std::string> outputs = FilesIn("batch");
+        std::erase_if(outputs, [](const std::string& file) {
+            return file.ends_with(".json") || file == "index.html";
+        });
+        EXPECT_EQ(outputs, FilesIn("single"));
         for (const auto& film : films) {
             for (const char* extension : {".png", ".csv"}) {
                 const std::string file = film.name + std::string(extension);
@@ -502,7 +516,7 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
                             dir_, Group::ItsOwn);
         // long2 starts once done.nut has ended; each film makes its
         // temporary files as it starts.
-        ASSERT_TRUE(WaitForFiles(started, 6)) << "the films never got under way";
+        ASSERT_TRUE(WaitForFiles(started, 7)) << "the films never got under way";
         EXPECT_EQ(kill(c.to_group ? -started.pid() : started.pid(), c.signal), 0);
         const ToolRun run = started.Wait();
         EXPECT_EQ(run.signal, 0);
@@ -511,7 +525,8 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
         EXPECT_TRUE(run.err.ends_with("chromastrander: interrupted\n")) << run.err;
         EXPECT_NE(run.out.find("3 films: 1 rendered, 2 interrupted\n"), std::string::npos)
             << run.out;
-        EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.csv"}));
+        // No index: the batch did not end.
+        EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.csv", "done.json"}));
         EXPECT_FALSE(AdoptedOrphans::AnyLeft()) << "a film's process outlived the batch";
     }
 }
@@ -529,7 +544,8 @@ TEST_F(BatchTest, OneProgressLineForTheBatchOnATerminal)
     EXPECT_NE(run.err.find("  b.nut"), std::string::npos) << run.err;
     // The films' own progress is not drawn over it.
     EXPECT_EQ(run.err.find(" fps"), std::string::npos) << run.err;
-    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(FilesIn("out"),
+              (std::set<std::string>{"a.png", "a.json", "b.png", "b.json", "index.html"}));
 }
 
 } // namespace
