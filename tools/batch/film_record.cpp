@@ -78,8 +78,11 @@ Json RecordJson(const FilmRecord& record)
               {"footage", StampJson(record.footage)},
               {"options", record.options},
               {"tool", record.tool},
-              {"module", StampJson(record.module)},
-              {"succeeded", record.succeeded}};
+              {"module", StampJson(record.module)}};
+    if (!record.module_version.empty()) {
+        json["module_version"] = record.module_version;
+    }
+    json["succeeded"] = record.succeeded;
     if (record.succeeded) {
         json["rendered"] = record.rendered;
         json["frames"] = record.frames;
@@ -99,6 +102,7 @@ FilmRecord RecordFrom(const Json& json)
     record.options = json.at("options").get<std::vector<std::string>>();
     record.tool = json.at("tool").get<std::string>();
     record.module = StampFrom(json.at("module"));
+    record.module_version = json.value("module_version", "");
     record.succeeded = json.at("succeeded").get<bool>();
     if (record.succeeded) {
         record.rendered = json.at("rendered").get<std::string>();

@@ -34,6 +34,7 @@ struct FilmRecord {
     // What came of it.
     bool succeeded = false;
     std::string error;                // why it failed
+    std::string module_version;       // as the module reported it: "version 1.0.0 build 1, ..."
     std::string rendered;             // "7 columns over 30 frames"
     int64_t frames = 0;               // of the footage
     double duration = 0;              // of those frames, in seconds

@@ -54,6 +54,7 @@ void RenderFilm(const RenderOptions& options, const std::vector<std::string>& ar
         throw;
     }
     film.succeeded = true;
+    film.module_version = done.module;
     film.rendered = done.rendered;
     film.frames = done.frames;
     film.duration = done.duration;

@@ -287,7 +287,8 @@ RenderDone RunRender(RenderOptions options)
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
     const int64_t frames = plan.frames() ? *plan.frames() : rendered;
-    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond()};
+    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
+            effect.VersionText()};
 }
 
 } // namespace tool

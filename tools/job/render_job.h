@@ -14,6 +14,7 @@ struct RenderDone {
     std::string rendered; // "240 frames", "7 columns over 30 frames"
     int64_t frames = 0;   // of the footage, from the first rendered to the last
     double duration = 0;  // those frames' time, in seconds
+    std::string module;   // the module's version and flags, as it reported them
 };
 
 // Runs the whole render; throws ToolError on any failure, leaving no output.
