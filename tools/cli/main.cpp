@@ -4,6 +4,7 @@
 #include "archive_index.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "cpu_level.h"
 #include "film_render.h"
 #include "help_command.h"
 #include "interrupt.h"
@@ -151,6 +152,12 @@ int main(int argc, char** argv)
     if (*render) {
         if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
             return tool::ReportUsageError(app, *mistake);
+        }
+        // A level forced for the conversion's passes must be one this
+        // processor runs.
+        if (const auto problem = tool::CpuLevelProblem()) {
+            Report(problem->c_str());
+            return tool::EXIT_USAGE;
         }
     }
 
