@@ -8,8 +8,11 @@
 #include "tool_error.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>

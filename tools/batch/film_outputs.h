@@ -14,32 +14,32 @@ struct FilmOutputKind {
     const char* option;    // names the file to a single render: "--colors"
     const char* extension; // ".csv"
     const char* what;      // "CSV"
-    // Asks a batch for it ("--csv"), with its help; nullptr: always written.
-    const char* batch_flag;
-    bool BatchOptions::*asked;
-    const char* batch_help;
+    // Asks a batch for it ("--csv"), with its help; none: always written.
+    const char* batch_flag = nullptr;
+    bool BatchOptions::*asked = nullptr;
+    const char* batch_help = nullptr;
 };
 
-inline constexpr FilmOutputKind PALETTE_OUTPUT{"--output", ".png",  "palette",
-                                               nullptr,    nullptr, nullptr};
+inline constexpr FilmOutputKind PALETTE_OUTPUT{
+    .option = "--output", .extension = ".png", .what = "palette"};
 inline constexpr FilmOutputKind CSV_OUTPUT{
-    "--colors",
-    ".csv",
-    "CSV",
-    "--csv",
-    &BatchOptions::csv,
-    "With --output-dir: also write each palette as DIR/NAME.csv"};
+    .option = "--colors",
+    .extension = ".csv",
+    .what = "CSV",
+    .batch_flag = "--csv",
+    .asked = &BatchOptions::csv,
+    .batch_help = "With --output-dir: also write each palette as DIR/NAME.csv"};
 inline constexpr FilmOutputKind PAGE_OUTPUT{
-    "--report",
-    ".html",
-    "page",
-    "--html",
-    &BatchOptions::html,
-    "With --output-dir: also write each palette's page as DIR/NAME.html"};
+    .option = "--report",
+    .extension = ".html",
+    .what = "page",
+    .batch_flag = "--html",
+    .asked = &BatchOptions::html,
+    .batch_help = "With --output-dir: also write each palette's page as DIR/NAME.html"};
 // What the film's render reports back, written after the rest: what it
 // rendered from what, or why it failed.
-inline constexpr FilmOutputKind RECORD_OUTPUT{"--record", ".json", "record",
-                                              nullptr,    nullptr, nullptr};
+inline constexpr FilmOutputKind RECORD_OUTPUT{
+    .option = "--record", .extension = ".json", .what = "record"};
 
 // In the order a film's render is given them, the palette first, the
 // record last.
