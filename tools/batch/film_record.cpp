@@ -1,5 +1,6 @@
 #include "film_record.h"
 
+#include "file_change.h"
 #include "output_checks.h"
 #include "output_file.h"
 #include "path_text.h"
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -34,23 +34,15 @@ std::optional<FileStamp> StampOf(const std::string& named, const std::vector<Rea
 {
     FileStamp stamp{named};
     for (const ReadFile& read : reads) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(read.path, error)) {
+        const std::optional<FileChange> change = LastChangeOf(read.path);
+        if (!change) {
             if (reads.size() > 1 && &read == &reads.front()) {
                 continue; // a sequence's pattern, which names no file itself
             }
             return std::nullopt;
         }
-        const uintmax_t size = std::filesystem::file_size(read.path, error);
-        const auto time = std::filesystem::last_write_time(read.path, error);
-        if (error) {
-            return std::nullopt;
-        }
-        stamp.size += size;
-        const auto since_1970 = std::chrono::file_clock::to_sys(time).time_since_epoch();
-        stamp.modified_ns = std::max<int64_t>(
-            stamp.modified_ns,
-            std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count());
+        stamp.size += change->size;
+        stamp.modified_ns = std::max(stamp.modified_ns, change->modified_ns);
     }
     return stamp;
 }
