@@ -24,7 +24,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 rm -rf "$scratch"
-mkdir -p "$scratch"/{films,logs,state,munge}
+mkdir -p "$scratch"/{films,logs,state,munge,spool-node1,spool-node2}
 cd "$scratch"
 chmod 700 munge
 
