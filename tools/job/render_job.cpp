@@ -253,7 +253,7 @@ FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int
 
 } // namespace
 
-void RunRender(RenderOptions options)
+RenderDone RunRender(RenderOptions options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -300,6 +300,9 @@ void RunRender(RenderOptions options)
                                  : FramesText(rendered);
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
+    const int64_t frames = plan.frames() ? *plan.frames() : rendered;
+    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
+            effect.VersionText()};
 }
 
 } // namespace tool
