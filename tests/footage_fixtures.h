@@ -47,8 +47,19 @@ struct VideoFormat {
 void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture);
 
-// Planar YUV footage, stored losslessly (FFV1), so that its samples are
-// known exactly.
+// How YUV footage is encoded: FFV1 by default; another encoder (given
+// options such as "qp=0" that keep it lossless) to have its containers'
+// keyframes and seeking. Frames are keyframes every `gop` frames and
+// where `keyframes` names them.
+struct YuvEncoder {
+    std::string codec = "ffv1";
+    std::string options; // FFmpeg's "key=value:key=value"
+    int gop = 12;
+    std::vector<int64_t> keyframes;
+};
+
+// Planar YUV footage, stored losslessly (FFV1 unless said otherwise), so
+// that its samples are known exactly.
 struct YuvVideo {
     std::string pixel_format; // FFmpeg's name: "yuv420p", "yuvj420p", "yuv420p10le"...
     int width;
@@ -59,6 +70,7 @@ struct YuvVideo {
     // (9: BT.2020, 1: BT.709); 2: untagged.
     int transfer = 2;
     int primaries = 2;
+    YuvEncoder encoder = {};
 };
 
 struct Yuv {

@@ -65,8 +65,13 @@ PictureArea LookAcrossFootage(const std::string& path, int64_t most, const Searc
                 failure = std::current_exception();
             }
         });
+        // A failure here stops the other reader (the thread's destructor
+        // asks it to); otherwise it looks at its whole share, however long
+        // after this one it finishes, so that the same frames are looked at
+        // on every run.
         LookAtShare(footage, frames, {0, 2}, area, looked, std::stop_token{}, report);
-    } // a failure here stops the other reader first
+        other.join();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
