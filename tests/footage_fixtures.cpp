@@ -170,16 +170,21 @@ bool WantsGlobalHeader(const AVFormatContext& output)
     return (output.oformat->flags & AVFMT_GLOBALHEADER) != 0;
 }
 
-// Adds the stream that `encoder` fills, opens the file and writes the header.
+// Adds the stream that `encoder` fills, opens the file and writes the
+// header, with the muxer's `options` ("movflags=+faststart").
 AVStream* StartOutput(AVFormatContext* output, const AVCodecContext* encoder,
-                      const std::filesystem::path& path)
+                      const std::filesystem::path& path, const std::string& options = "")
 {
     AVStream* stream = avformat_new_stream(output, nullptr);
     Check(avcodec_parameters_from_context(stream->codecpar, encoder), "stream parameters");
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
     Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
-    Check(avformat_write_header(output, nullptr), "write header");
+    AVDictionary* muxer_options = nullptr;
+    Check(av_dict_parse_string(&muxer_options, options.c_str(), "=", ":", 0), "muxer options");
+    const int written = avformat_write_header(output, &muxer_options);
+    av_dict_free(&muxer_options);
+    Check(written, "write header");
     return stream;
 }
 
@@ -222,7 +227,7 @@ void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int
     // The codec's first pixel format; RGB for codecs that take any (rawvideo).
     const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
     CodecContextPtr encoder = OpenEncoder(codec, video, format, WantsGlobalHeader(*output));
-    AVStream* stream = StartOutput(output.get(), encoder.get(), path);
+    AVStream* stream = StartOutput(output.get(), encoder.get(), path, video.muxer_options);
     ScalerPtr scaler;
     for (int64_t i = 0; i < count; ++i) {
         FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);

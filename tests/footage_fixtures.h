@@ -40,6 +40,7 @@ struct VideoFormat {
     int width;
     int height;
     int b_frames = 0; // at most this many B-frames in a row, for codecs that have them
+    std::string muxer_options = {}; // "movflags=+faststart": an MP4's index before its frames
 };
 
 // `count` frames encoded with the format's codec into the container that the

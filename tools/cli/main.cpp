@@ -3,6 +3,7 @@
 #include "about_command.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "ffmpeg_log.h"
 #include "help_command.h"
 #include "interrupt.h"
 #include "path_text.h"
@@ -54,11 +55,36 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
     return EXIT_SUCCESS;
 }
 
+// With --verbose, what FFmpeg said on the way, after the rest.
+void SayWhatFfmpegSaid(const tool::RenderOptions& options)
+{
+    if (!options.verbose) {
+        return;
+    }
+    for (const std::string& message : tool::FfmpegMessages()) {
+        std::printf("ffmpeg      %s\n", message.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Runs the command, then says what FFmpeg said, whether it failed or not.
+template <typename Command> int Run(const tool::RenderOptions& options, Command command)
+{
+    struct Afterwards {
+        const tool::RenderOptions& options;
+        ~Afterwards() { SayWhatFfmpegSaid(options); }
+    } afterwards{options};
+    return command();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
+    // FFmpeg's lines never reach the terminal as they are; failures are
+    // reported here, in one line each.
+    tool::CatchFfmpegLog();
+    av_log_set_level(AV_LOG_QUIET);
     tool::SpeakUtf8();
     tool::ProgramArguments arguments(argc, argv);
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
@@ -120,7 +146,8 @@ int main(int argc, char** argv)
     av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
         if (*render) {
-            return RunRenderCommand(*render, batch_options, render_options);
+            return Run(render_options,
+                       [&] { return RunRenderCommand(*render, batch_options, render_options); });
         }
         tool::RunAbout(about_plugin);
     } catch (const tool::Interrupted& stop) {

@@ -21,6 +21,7 @@
 #include "render_range.h"
 #include "render_texts.h"
 #include "render_warnings.h"
+#include "stream_end.h"
 #include "tool_error.h"
 #include "video_footage.h"
 
@@ -117,6 +118,10 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    if (footage.CutShort() && !(options.frames && options.start + *options.frames <= count)) {
+        // Exact frames would stop there too; keyframes before it would not.
+        throw FootageDamage(DamagedAt(footage.info().name, count), count);
+    }
     if (options.keyframes) {
         return PlanAtKeyframes(footage, options, frames);
     }
@@ -237,9 +242,32 @@ FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int
     return size;
 }
 
+// What fails where the footage cannot be read to its end, and the --frames
+// that renders the frames before that.
+std::string WithRemedy(const FootageDamage& damage, const RenderOptions& options)
+{
+    const int64_t frames = damage.frame() - options.start;
+    return std::string(damage.what()) +
+           (frames > 0 ? "; --frames " + std::to_string(frames) + " renders the frames before it"
+                       : "");
+}
+
+void Render(RenderOptions& options);
+
 } // namespace
 
 void RunRender(RenderOptions options)
+{
+    try {
+        Render(options);
+    } catch (const FootageDamage& damage) {
+        throw ToolError(WithRemedy(damage, options));
+    }
+}
+
+namespace {
+
+void Render(RenderOptions& options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -287,5 +315,7 @@ void RunRender(RenderOptions options)
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
 }
+
+} // namespace
 
 } // namespace tool
