@@ -269,14 +269,31 @@ TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
     EXPECT_NEAR(mixed.red, (5 * dark + 16 * light) / 21.0, 1.0) << dark << " " << light;
 }
 
-// Without --crop, bars in the first frame lent are worth a warning; a first
-// frame that is black all over, or dark without bars, is not.
-TEST_F(PictureCropTest, BarsInTheFirstFrameAreWarnedAboutWithoutCrop)
+// Without --crop, bars that a look at a few keyframes spread over the
+// footage finds (the look --crop auto takes) are worth a warning, though
+// the film opens on black; footage that is dark without bars is not, and
+// footage that cannot seek is judged by its first frame.
+TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("opens_on_black.nut", Barred(BAR, 0, FRAMES / 2));
     WriteRaw("dark_edges.nut", DarkEdges(false));
     WriteYuv("pillarbox.mkv", WIDTH, HEIGHT, NoisyPillarbox);
+    fixtures::WriteYuvVideo(
+        dir_ / "opens_on_black_wide.mp4",
+        {"yuv444p",
+         WIDE_WIDTH,
+         WIDE_HEIGHT,
+         UNTAGGED,
+         false,
+         2,
+         2,
+         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
+        WIDE_FRAMES, OpensOnBlackWide);
+    fixtures::WriteVideo(dir_ / "letterbox.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
+                         Barred(BAR, 0));
+    fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
+                         Barred(BAR, 0, FRAMES / 2));
     const std::string warning = "chromastrander: warning: the picture has black bars (";
     const std::string suggestion = "); --crop auto leaves them out\n";
     const struct {
@@ -286,7 +303,11 @@ TEST_F(PictureCropTest, BarsInTheFirstFrameAreWarnedAboutWithoutCrop)
         {{"letterbox.nut"}, "8 rows top and bottom"},
         {{"pillarbox.mkv"}, "8 columns left and right"},
         {{"opens_on_black.nut", "--start", "20"}, "8 rows top and bottom"},
-        {{"opens_on_black.nut"}, nullptr},
+        {{"opens_on_black.nut"}, "8 rows top and bottom"},
+        {{"opens_on_black_wide.mp4"}, "70 rows top, 68 bottom"},
+        {{"opens_on_black_wide.mp4", "--columns", "5", "--keyframes"}, "70 rows top, 68 bottom"},
+        {{"letterbox.h264"}, "8 rows top and bottom"},
+        {{"opens_on_black.h264"}, nullptr},
         {{"dark_edges.nut"}, nullptr},
         {{"letterbox.nut", "--crop", "auto"}, nullptr},
         {{"letterbox.nut", "--crop", "64x48+0+0"}, nullptr},

@@ -29,16 +29,6 @@ int Wide(int c)
     return c * 257;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class ToolTest : public ToolFolderTest {
   protected:
     void WriteSequence()

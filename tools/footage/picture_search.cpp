@@ -37,12 +37,16 @@ void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Shar
 
 } // namespace
 
-PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress)
+PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
+                              WithoutSeeking without_seeking)
 {
     VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
     const FrameSize size{footage.info().width, footage.info().height};
     footage.CountFrames(progress.counted);
-    const std::vector<int64_t> frames = footage.SpreadFrames(most);
+    std::vector<int64_t> frames = footage.SpreadFrames(most);
+    if (!footage.seeks() && without_seeking == WithoutSeeking::FirstFrame && !frames.empty()) {
+        frames = {0};
+    }
     const auto total = static_cast<int64_t>(frames.size());
     std::atomic<int64_t> looked = 0;
     const auto report = [&progress, &looked, total] { progress.looked(looked, total); };

@@ -96,24 +96,17 @@ bool FramePipeline::MoveTo(int64_t planned, const std::stop_token& stop)
 void FramePipeline::Convert()
 {
     try {
-        bool first = true;
         while (std::optional<OrFailure<Decoded>> item = decoded_.Pop()) {
             if (auto* failure = std::get_if<std::exception_ptr>(&*item)) {
                 layers_.Push(*failure);
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
-            FramePtr full;
             if (plan_.at_keyframes()) {
-                full = shrinker_.Shrink(decoded.frame);
+                shrinker_.Shrink(decoded.frame);
             }
             host::World world = TakeWorld(converter_.LayerSize(decoded.frame.size));
             converter_.Write(decoded.frame, world);
-            if (first) {
-                // The bars are looked for in the picture as the footage has it.
-                first_picture_ = full ? std::move(full) : std::move(decoded.frame.picture);
-                first = false;
-            }
             if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
                 break;
             }

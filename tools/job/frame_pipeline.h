@@ -46,9 +46,6 @@ class FramePipeline {
     std::optional<Layer> Next();
     // Takes back a layer the effect is done with, to be written again.
     void Recycle(host::World world);
-    // Once Next has given out the first layer: the decoded picture it was
-    // written from; null for footage made in code.
-    const AVFrame* FirstPicture() const { return first_picture_.get(); }
 
   private:
     struct Decoded {
@@ -75,7 +72,6 @@ class FramePipeline {
     BoundedQueue<OrFailure<Layer>> layers_;
     std::mutex spare_mutex_;
     std::vector<host::World> spare_; // layers handed back, to be written again
-    FramePtr first_picture_;         // written by the converting thread before the first layer
     std::jthread decoding_;
     std::jthread converting_;
 };

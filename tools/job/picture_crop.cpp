@@ -11,6 +11,9 @@ namespace {
 
 // --crop auto looks at up to this many keyframes spread over the footage.
 constexpr int64_t FRAMES_LOOKED_AT = 32;
+// Without --crop, the look for bars worth a warning takes fewer: its cost
+// is added to every render.
+constexpr int64_t FRAMES_LOOKED_AT_FOR_HINT = 8;
 
 std::string Count(int64_t count, const std::string& unit)
 {
@@ -40,14 +43,15 @@ std::optional<PictureRect> Framed(const PictureArea& area)
     return lit && !(*lit == whole) ? lit : std::nullopt;
 }
 
-std::optional<PictureRect> FindPicture(const std::string& path)
+std::optional<PictureRect> FindPicture(const std::string& path, int64_t most,
+                                       const std::string& why, WithoutSeeking without_seeking)
 {
     std::optional<ProgressBar> counting;
     std::optional<ProgressBar> looking;
-    SearchProgress progress{[&counting, &path](int64_t counted) {
+    SearchProgress progress{[&counting, &path, &why](int64_t counted) {
                                 if (!counting) {
                                     counting.emplace(std::nullopt, "frames counted");
-                                    counting->Note("in " + path + ", for --crop auto");
+                                    counting->Note("in " + path + ", " + why);
                                 }
                                 counting->Update(counted);
                             },
@@ -59,7 +63,7 @@ std::optional<PictureRect> FindPicture(const std::string& path)
                                 }
                                 looking->Update(looked);
                             }};
-    return Framed(LookAcrossFootage(path, FRAMES_LOOKED_AT, progress));
+    return Framed(LookAcrossFootage(path, most, progress, without_seeking));
 }
 
 } // namespace
@@ -87,25 +91,29 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
         return; // the built-in footage has no bars
     }
     if (options.crop_auto) {
-        options.crop = FindPicture(options.footage);
+        options.crop = FindPicture(options.footage, FRAMES_LOOKED_AT, "for --crop auto",
+                                   WithoutSeeking::DecodeThrough);
     }
 }
 
-void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar& bar)
+void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
 {
-    if (options.crop_auto || options.crop || first == nullptr) {
+    if (options.crop_auto || options.crop || options.footage.empty()) {
         return;
     }
-    const FrameSize frame{first->width, first->height};
-    PictureArea area(frame);
+    std::optional<PictureRect> picture;
     try {
-        area.Look(*first);
+        picture = FindPicture(options.footage, FRAMES_LOOKED_AT_FOR_HINT, "looking for black bars",
+                              WithoutSeeking::FirstFrame);
+    } catch (const Interrupted&) {
+        throw;
     } catch (const ToolError&) {
-        return; // a warning is not worth failing the render for
+        return; // a warning is not worth failing the render for; the render says what is wrong
     }
-    if (const std::optional<PictureRect> picture = Framed(area)) {
-        Warn(&bar, "the picture has black bars (" + BarsText(frame, *picture) +
-                       "); --crop auto leaves them out");
+    if (picture) {
+        Warn(nullptr, "the picture has black bars (" +
+                          BarsText({info.width, info.height}, *picture) +
+                          "); --crop auto leaves them out");
     }
 }
 

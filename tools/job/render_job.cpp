@@ -151,7 +151,6 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
-    WarnOfBars(options, pipeline.FirstPicture(), bar);
     effect.SetOutput({1, 1}, depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
@@ -215,14 +214,23 @@ std::optional<host::World> Encoded(EffectInstance& effect, const RenderOptions& 
 // Writes the CSV, the page and the PNG of the effect's output, letting the
 // output go once the PNG's picture is made, so the two are not held
 // alongside the encoder's buffers. Returns the output's size.
-FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int64_t rendered,
-                       OutputFile& png, OutputFile* csv, const std::optional<PageOutput>& page)
+FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, const ColumnPlan& plan,
+                       int64_t rendered, OutputFile& png, OutputFile* csv,
+                       const std::optional<PageOutput>& page)
 {
     std::optional<host::World> encoded = Encoded(effect, options);
     const host::World& output = encoded ? *encoded : effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
-        WriteText(*csv, PaletteCsv(output, std::min(rendered, MAX_COLUMNS)));
+        const int64_t columns = std::min(rendered, MAX_COLUMNS);
+        std::optional<CsvKeyframes> keyframes;
+        if (plan.at_keyframes()) {
+            keyframes.emplace(CsvKeyframes{{}, plan.FramesLent()});
+            for (int64_t column = 0; column < columns; ++column) {
+                keyframes->frames.push_back(options.start + plan.FrameOf(column));
+            }
+        }
+        WriteText(*csv, PaletteCsv(output, columns, keyframes ? &*keyframes : nullptr));
     }
     if (page) {
         WriteText(page->file, PalettePage(page->facts, output));
@@ -283,6 +291,7 @@ void Render(RenderOptions& options)
     const std::unique_ptr<Footage> footage = OpenFootage(options);
     ResolveRange(options, footage->info().rate);
     ChooseCrop(options, footage->info());
+    WarnOfBars(options, footage->info());
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
     SetUpEffect(effect, options);
     if (options.verbose) {
@@ -290,6 +299,7 @@ void Render(RenderOptions& options)
     }
 
     const ColumnPlan plan = PlanColumns(*footage, options);
+    WarnOfSparseKeyframes(plan, footage->info());
     const std::optional<int64_t> columns =
         options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
     if (columns) {
@@ -306,7 +316,7 @@ void Render(RenderOptions& options)
                                                    {output.width(), output.height()})});
     }
     const FrameSize size =
-        WriteOutputs(effect, options, rendered, png, csv ? &*csv : nullptr, page);
+        WriteOutputs(effect, options, plan, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
     WarnAfter(options, plan, *footage, rendered);
     const std::string what = plan.frames()
