@@ -124,9 +124,6 @@ std::optional<std::string> RenderMistake(const CLI::App& render, const BatchOpti
     if (render.get_option(JOBS)->count() > 0) {
         return "--jobs renders several films at once: name them with --output-dir DIR";
     }
-    if (options.output.empty()) {
-        return "--output is required, or --output-dir for several films";
-    }
     return std::nullopt;
 }
 

@@ -51,6 +51,9 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
         return tool::RunBatch(batch, options);
     }
     options.footage = batch.footage.empty() ? "" : batch.footage.front();
+    if (options.output.empty()) {
+        options.output = tool::DefaultOutput(options.footage);
+    }
     tool::RunRender(options);
     return EXIT_SUCCESS;
 }

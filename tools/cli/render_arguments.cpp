@@ -1,6 +1,7 @@
 #include "render_arguments.h"
 
 #include "column_plan.h"
+#include "footage_name.h"
 #include "frame_position.h"
 #include "path_text.h"
 #include "picture_rect.h"
@@ -221,7 +222,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
     render
         .add_option_function<std::string>(
             "-o,--output", [&options](const std::string& path) { options.output = PathOf(path); },
-            "Where to write the palette PNG")
+            "Where to write the palette PNG [default: NAME.png in the current folder, NAME the "
+            "footage's file name without its extension]")
         ->type_name("PNG");
     render
         .add_option_function<std::string>(
@@ -284,6 +286,14 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
                   "--keyframes\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
+}
+
+std::filesystem::path DefaultOutput(const std::string& footage)
+{
+    if (footage.empty()) {
+        return "palette.png";
+    }
+    return PathOf(FootageName(footage) + ".png");
 }
 
 } // namespace tool

@@ -1,9 +1,13 @@
 #include "picture_crop.h"
 
+#include "footage_path.h"
+#include "path_text.h"
 #include "picture_search.h"
 #include "tool_error.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace tool {
 
@@ -66,6 +70,15 @@ std::optional<PictureRect> FindPicture(const std::string& path, int64_t most,
     return Framed(LookAcrossFootage(path, most, progress, without_seeking));
 }
 
+// Footage read from a pipe or a device, which a second reader would take
+// frames from (or wait on for ever).
+bool IsStream(const std::string& footage)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(PathOf(LocalFootagePath(footage)), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 } // namespace
 
 std::string BarsText(FrameSize frame, PictureRect picture)
@@ -98,7 +111,7 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
 
 void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
 {
-    if (options.crop_auto || options.crop || options.footage.empty()) {
+    if (options.crop_auto || options.crop || options.footage.empty() || IsStream(options.footage)) {
         return;
     }
     std::optional<PictureRect> picture;

@@ -23,7 +23,8 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info);
 // Without --crop, before the first frame renders: warns when a few
 // keyframes spread over the footage, looked at as --crop auto looks at
 // them, show black bars (the first frame alone, of footage that cannot
-// seek); footage made in code has none.
+// seek); footage made in code has none, and footage read from a pipe or
+// a device is not read twice.
 void WarnOfBars(const RenderOptions& options, const FootageInfo& info);
 
 // How wide the bars are around `picture` in a frame of `frame`: "140 rows
