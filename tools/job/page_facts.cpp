@@ -5,6 +5,8 @@
 #include "program_version.h"
 #include "render_texts.h"
 
+#include <cstdio>
+
 namespace tool {
 
 namespace {
@@ -15,6 +17,20 @@ std::string FramesLent(int64_t frames, int64_t start)
 {
     return std::to_string(frames) + " (" + std::to_string(start) + " to " +
            std::to_string(start + frames - 1) + ")";
+}
+
+// "29.97", "23.976", "25": frames per second as a decimal, to three places
+// at most, as rates are spoken of, rather than 30000/1001.
+std::string DecimalRate(const FrameRate& rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", rate.PerSecond());
+    std::string decimal = text;
+    decimal.erase(decimal.find_last_not_of('0') + 1);
+    if (decimal.back() == '.') {
+        decimal.pop_back();
+    }
+    return decimal;
 }
 
 std::string Title(const std::string& name)
@@ -45,7 +61,7 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
         {"Footage", info.name},
         {"Frames", FramesLent(frames, options.start) +
                        (plan.frames() ? ", over " + ColumnsText(rendered) : "")},
-        {"Rate", info.rate.Text() + " fps"},
+        {"Rate", DecimalRate(info.rate) + " fps"},
         {"Size", FrameSize{info.width, info.height}.Text()},
         {"Palette", size.Text()},
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},

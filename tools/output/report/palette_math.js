@@ -206,6 +206,24 @@ var PaletteMath = (function () {
         return keyframes[low];
     }
 
+    /*
+     * The column the page opens on: the first that shows something (rendered,
+     * not cleared by Flush Buffer, not black), so that the readout starts on
+     * a colour; the middle one where none does.
+     */
+    function openingColumn(palette, data)
+    {
+        for (var column = 0; column < palette.columns; ++column) {
+            var lent = framesLent(column, data);
+            var lit = palette.values[3 * column] + palette.values[3 * column + 1] +
+                      palette.values[3 * column + 2];
+            if (lent !== null && !flushed(lent, data) && lit > 0) {
+                return column;
+            }
+        }
+        return Math.floor(palette.columns / 2);
+    }
+
     /* Whether "Flush Buffer" cleared the colour the column shows. */
     function flushed(lent, data)
     {
@@ -335,6 +353,7 @@ var PaletteMath = (function () {
         rgbOfHue: rgbOfHue,
         preparePalette: preparePalette,
         framesLent: framesLent,
+        openingColumn: openingColumn,
         flushed: flushed,
         msOfFrame: msOfFrame,
         formatTime: formatTime,
