@@ -305,7 +305,7 @@ TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
         {{"opens_on_black.nut", "--start", "20"}, "8 rows top and bottom"},
         {{"opens_on_black.nut"}, "8 rows top and bottom"},
         {{"opens_on_black_wide.mp4"}, "70 rows top, 68 bottom"},
-        {{"opens_on_black_wide.mp4", "--columns", "5", "--keyframes"}, "70 rows top, 68 bottom"},
+        {{"opens_on_black_wide.mp4", "--columns", "2", "--keyframes"}, "70 rows top, 68 bottom"},
         {{"letterbox.h264"}, "8 rows top and bottom"},
         {{"opens_on_black.h264"}, nullptr},
         {{"dark_edges.nut"}, nullptr},
