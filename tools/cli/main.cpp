@@ -3,6 +3,7 @@
 #include "about_command.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "cpu_level.h"
 #include "ffmpeg_log.h"
 #include "help_command.h"
 #include "interrupt.h"
@@ -143,6 +144,12 @@ int main(int argc, char** argv)
     if (*render) {
         if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
             return tool::ReportUsageError(app, *mistake);
+        }
+        // A level forced for the conversion's passes must be one this
+        // processor runs.
+        if (const auto problem = tool::CpuLevelProblem()) {
+            Report(problem->c_str());
+            return tool::EXIT_USAGE;
         }
     }
 

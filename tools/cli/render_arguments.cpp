@@ -132,8 +132,10 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             [&options](const std::string& text) {
                 options.rate = ParsedOrRejected("--rate", text, ParseFrameRate);
             },
-            "Frame rate, e.g. 25, 29.97 or 24000/1001 [default: the video's own, 24 for image "
-            "sequences and the built-in footage]")
+            "Frame rate (25, 29.97 or 24000/1001) at which the frames play one after "
+            "another; a video of variable frame rate (a phone's) is played at it in its own "
+            "time, each frame the picture on screen then [default: the video's own, a variable "
+            "one's nominal rate; 24 for image sequences and the built-in footage]")
         ->type_name("FPS");
     AddPosition(
         render, "--start", [&options](FramePosition start) { options.start_at = start; },
@@ -160,8 +162,8 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "--crop", [&options](const std::string& text) { ParseCrop(options, text); },
             "Lend the effect only the picture inside black bars (letterbox, pillarbox), which "
             "would darken every column: auto finds it in frames spread over the footage, "
-            "WIDTHxHEIGHT+X+Y names it in the footage's pixels (1920x800+0+140) [default: the "
-            "whole frame]")
+            "WIDTHxHEIGHT+X+Y names it in the footage's pixels as shown, a rotated (portrait) "
+            "video upright (1920x800+0+140) [default: the whole frame]")
         ->type_name("auto|WxH+X+Y");
     render
         .add_flag("--keyframes", options.keyframes,

@@ -5,8 +5,6 @@
 #include "program_version.h"
 #include "render_texts.h"
 
-#include <cstdio>
-
 namespace tool {
 
 namespace {
@@ -19,18 +17,14 @@ std::string FramesLent(int64_t frames, int64_t start)
            std::to_string(start + frames - 1) + ")";
 }
 
-// "29.97", "23.976", "25": frames per second as a decimal, to three places
-// at most, as rates are spoken of, rather than 30000/1001.
-std::string DecimalRate(const FrameRate& rate)
+// "29.97 fps", or for a variable frame rate "30 fps, from a variable
+// frame rate (24.99 fps on average)".
+std::string RateText(const FootageInfo& info)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", rate.PerSecond());
-    std::string decimal = text;
-    decimal.erase(decimal.find_last_not_of('0') + 1);
-    if (decimal.back() == '.') {
-        decimal.pop_back();
-    }
-    return decimal;
+    const std::string rate = info.rate.DecimalText() + " fps";
+    return info.average_rate ? rate + ", from a variable frame rate (" +
+                                   info.average_rate->DecimalText() + " fps on average)"
+                             : rate;
 }
 
 std::string Title(const std::string& name)
@@ -61,8 +55,8 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
         {"Footage", info.name},
         {"Frames", FramesLent(frames, options.start) +
                        (plan.frames() ? ", over " + ColumnsText(rendered) : "")},
-        {"Rate", DecimalRate(info.rate) + " fps"},
-        {"Size", FrameSize{info.width, info.height}.Text()},
+        {"Rate", RateText(info)},
+        {"Size", info.Displayed().Text()},
         {"Palette", size.Text()},
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
         {"Depth", DepthText(options.depth)},

@@ -92,7 +92,7 @@ std::string BarsText(FrameSize frame, PictureRect picture)
 
 void ChooseCrop(RenderOptions& options, const FootageInfo& info)
 {
-    const FrameSize frame{info.width, info.height};
+    const FrameSize frame = info.Displayed();
     if (options.crop) {
         if (!options.crop->Inside(frame)) {
             throw CommandLineError("--crop " + options.crop->Text() + " reaches outside the " +
@@ -104,9 +104,20 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
         return; // the built-in footage has no bars
     }
     if (options.crop_auto) {
-        options.crop = FindPicture(options.footage, FRAMES_LOOKED_AT, "for --crop auto",
-                                   WithoutSeeking::DecodeThrough);
+        const std::optional<PictureRect> found = FindPicture(
+            options.footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
+        if (found) {
+            options.crop = DisplayedRect(*found, {info.width, info.height}, info.rotation);
+        }
     }
+}
+
+std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info)
+{
+    if (!options.crop) {
+        return std::nullopt;
+    }
+    return CodedRect(*options.crop, {info.width, info.height}, info.rotation);
 }
 
 void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
@@ -124,9 +135,11 @@ void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
         return; // a warning is not worth failing the render for; the render says what is wrong
     }
     if (picture) {
-        Warn(nullptr, "the picture has black bars (" +
-                          BarsText({info.width, info.height}, *picture) +
-                          "); --crop auto leaves them out");
+        const FrameSize coded{info.width, info.height};
+        Warn(nullptr,
+             "the picture has black bars (" +
+                 BarsText(info.Displayed(), DisplayedRect(*picture, coded, info.rotation)) +
+                 "); --crop auto leaves them out");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "builtin_footage.h"
 #include "column_plan.h"
+#include "conformed_footage.h"
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
@@ -23,7 +24,6 @@
 #include "render_warnings.h"
 #include "stream_end.h"
 #include "tool_error.h"
-#include "video_footage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,12 +37,27 @@ namespace {
 constexpr int32_t MIN_DEFAULT_HEIGHT = 64;
 constexpr int32_t MAX_DEFAULT_HEIGHT = 1080;
 
+// Reports a count of frames on a progress line of its own, drawn from the
+// first count on and taken away when `bar` goes.
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar,
+                                              const std::string& name)
+{
+    return [&bar, name](int64_t counted) {
+        if (!bar) {
+            bar.emplace(std::nullopt, "frames counted");
+            bar->Note("in " + name);
+        }
+        bar->Update(counted);
+    };
+}
+
 std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
 {
     if (options.footage.empty()) {
         return std::make_unique<BuiltinFootage>(options.rate);
     }
-    return std::make_unique<VideoFootage>(options.footage, options.rate);
+    std::optional<ProgressBar> counting;
+    return OpenVideo(options.footage, options.rate, CountingProgress(counting, options.footage));
 }
 
 // --size, or one column per column rendered (at most one per table entry) by
@@ -105,23 +120,31 @@ std::string NoFrames(const Footage& footage, int64_t frames, const RenderOptions
 // The columns and the frames lent to them. --columns spreads them over the
 // frames the footage has after --start (and within --frames), which are
 // counted first.
+// Footage found cut short when its frames were counted fails before
+// anything renders, unless the render stops before the damage: exact
+// frames would stop there too, and keyframes before it would hide it.
+void CheckReadable(const Footage& footage, int64_t count, const RenderOptions& options)
+{
+    if (footage.CutShort() && !(options.frames && options.start + *options.frames <= count)) {
+        throw FootageDamage(DamagedAt(footage.info().name, count), count);
+    }
+}
+
 ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
 {
     if (!options.columns) {
+        if (footage.CutShort()) { // counted already, as the footage was opened
+            CheckReadable(footage, footage.CountFrames([](int64_t) {}), options);
+        }
         return ColumnPlan::EveryFrame(options.frames);
     }
-    ProgressBar counting(std::nullopt, "frames counted");
-    counting.Note("in " + footage.info().name);
-    const int64_t count =
-        footage.CountFrames([&counting](int64_t counted) { counting.Update(counted); });
+    std::optional<ProgressBar> counting;
+    const int64_t count = footage.CountFrames(CountingProgress(counting, footage.info().name));
     if (count <= options.start) {
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
-    if (footage.CutShort() && !(options.frames && options.start + *options.frames <= count)) {
-        // Exact frames would stop there too; keyframes before it would not.
-        throw FootageDamage(DamagedAt(footage.info().name, count), count);
-    }
+    CheckReadable(footage, count, options);
     if (options.keyframes) {
         return PlanAtKeyframes(footage, options, frames);
     }
@@ -146,7 +169,8 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
                     const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
     const host::Depth depth = WorkingDepth(options);
-    FramePipeline pipeline(footage, plan, options.start, depth, options.crop, options.light);
+    FramePipeline pipeline(footage, plan, options.start, depth, CodedCrop(options, footage.info()),
+                           options.light);
     std::optional<FramePipeline::Layer> next = pipeline.Next();
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
