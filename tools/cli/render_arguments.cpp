@@ -1,6 +1,7 @@
 #include "render_arguments.h"
 
 #include "column_plan.h"
+#include "film_outputs.h"
 #include "footage_name.h"
 #include "frame_position.h"
 #include "path_text.h"
@@ -223,7 +224,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
     render
         .add_option_function<std::string>(
-            "-o,--output", [&options](const std::string& path) { options.output = PathOf(path); },
+            std::string("-o,") + PALETTE_OUTPUT.option,
+            [&options](const std::string& path) { options.output = PathOf(path); },
             "Where to write the palette PNG [default: NAME.png in the current folder, NAME the "
             "footage's file name without its extension]")
         ->type_name("PNG");
@@ -238,13 +240,15 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
         ->type_name("WIDTHxHEIGHT");
     render
         .add_option_function<std::string>(
-            "--colors", [&options](const std::string& path) { options.colors = PathOf(path); },
+            CSV_OUTPUT.option,
+            [&options](const std::string& path) { options.colors = PathOf(path); },
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
             "(0..255, or 0..32768 at 16 bits)")
         ->type_name("FILE.csv");
     render
         .add_option_function<std::string>(
-            "--report", [&options](const std::string& path) { options.report = PathOf(path); },
+            PAGE_OUTPUT.option,
+            [&options](const std::string& path) { options.report = PathOf(path); },
             "Also write a page of the palette to open in a browser, one file that needs nothing "
             "else: point at a column for its frame, time and colour; lightness, saturation and "
             "hue over time")

@@ -284,14 +284,14 @@ std::string WithRemedy(const FootageDamage& damage, const RenderOptions& options
                        : "");
 }
 
-void Render(RenderOptions& options);
+RenderDone Render(RenderOptions& options);
 
 } // namespace
 
-void RunRender(RenderOptions options)
+RenderDone RunRender(RenderOptions options)
 {
     try {
-        Render(options);
+        return Render(options);
     } catch (const FootageDamage& damage) {
         throw ToolError(WithRemedy(damage, options));
     }
@@ -299,7 +299,7 @@ void RunRender(RenderOptions options)
 
 namespace {
 
-void Render(RenderOptions& options)
+RenderDone Render(RenderOptions& options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -348,6 +348,9 @@ void Render(RenderOptions& options)
                                  : FramesText(rendered);
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
+    const int64_t frames = plan.frames() ? *plan.frames() : rendered;
+    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
+            effect.VersionText()};
 }
 
 } // namespace
