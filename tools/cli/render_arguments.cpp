@@ -243,7 +243,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
             CSV_OUTPUT.option,
             [&options](const std::string& path) { options.colors = PathOf(path); },
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
-            "(0..255, or 0..32768 at 16 bits)")
+            "(0..255, or 0..32768 at 16 bits); with --keyframes, a fifth column: the frame "
+            "each column was lent")
         ->type_name("FILE.csv");
     render
         .add_option_function<std::string>(

@@ -22,8 +22,10 @@ class StreamEnd {
     bool damaged() const { return damaged_; }
     // Why, where FFmpeg gave a reason ("I/O error"); empty where not.
     const std::string& reason() const { return reason_; }
-    // Packets of the stream read so far, from the start of the input.
+    // Packets of the stream read so far, from the start of the input
+    // where no seek came between.
     int64_t packets() const { return packets_; }
+    bool counted_from_start() const { return counted_from_start_; }
     // After a seek: the packets are no longer counted from the start, so
     // they cannot be held against the count the container declares.
     void Sought() { counted_from_start_ = false; }

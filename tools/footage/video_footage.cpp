@@ -614,7 +614,7 @@ int64_t VideoFootage::ReadableFrames() const
     if (by_timestamp_ && index_ && index_->cut_short()) {
         return index_->frames();
     }
-    if (!by_timestamp_) { // read from the start, frames counted
+    if (!by_timestamp_ && end_.counted_from_start()) { // frames counted as they came
         return std::max<int64_t>(end_.packets() - ReorderDelay(*input_, stream_), 0);
     }
     return position_ + 1;
