@@ -2,9 +2,11 @@
 # chromastrander.exe under Wine draws the very palettes that the Linux tool
 # draws: footage of a few kinds is written here with the machine's ffmpeg,
 # rendered by both with the same options, and every output must be the
-# same, byte for byte, HDR footage's tone mapping included. A batch renders
+# same, byte for byte, HDR footage's tone mapping included, at every level
+# of the conversion's passes that the processor has (CHROMASTRANDER_CPU
+# forced for both in turn; Wine runs on the same processor). A batch renders
 # films whose names hold spaces and letters outside ASCII, each in a process
-# of its own.
+# of its own, with its record and the folder's index.
 # Usage: check_windows_tool_palettes.sh LINUX_TOOL RUN_TOOL_UNDER_WINE PROGRAM.exe FOLDER
 # Exits 77 (skipped) when the Linux tool is not built: the native preset
 # builds it.
@@ -74,11 +76,28 @@ cp h264.mp4 "films/a film ü.mp4"
 cp "shot ü é.mov" "films/"
 render batch ../../films --output-dir "out dir" --csv --jobs 2
 
+# The light's passes at each level the processor has: those at which the
+# Linux tool renders (a level it lacks is refused).
+for level in scalar sse2 avx2 avx512; do
+    CHROMASTRANDER_CPU=$level "$linux_tool" render h264.mp4 --frames 1 -o level.png \
+        >/dev/null 2>&1 || continue
+    rm -f level.png
+    export CHROMASTRANDER_CPU=$level
+    render "pq $level" ../../pq.mp4 -o palette.png --colors palette.csv --depth 16
+    render "hlg $level" ../../hlg.mp4 -o palette.png --colors palette.csv
+    render "linear $level" ../../h264.mp4 -o palette.png --linear --depth 16 --colors palette.csv
+    unset CHROMASTRANDER_CPU
+done
+
 compared=0
 while IFS= read -r -d '' file; do
     other=windows/${file#linux/}
     if [ ! -f "$other" ]; then
         fail "chromastrander.exe did not write ${file#linux/}"
+    elif [[ $file == *.json ]]; then
+        # A film's record names the module, its size and times: each
+        # system's own. Both must tell of a film rendered.
+        grep -q '"succeeded": true' "$other" || fail "${file#linux/}: no film rendered"
     elif ! cmp -s "$file" "$other"; then
         fail "${file#linux/} differs between the Linux tool and chromastrander.exe"
     fi

@@ -1,11 +1,15 @@
 #include "tool_test_support.h"
 
+#include "cpu_level.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -75,6 +79,18 @@ std::string StandIn(const std::string& linux_module)
 
 void ToolFolderTest::SetUp()
 {
+    // Run with the conversion forced to a level (CHROMASTRANDER_CPU), as
+    // the light tests are once per level: a level this processor lacks is
+    // a test skipped, named.
+    if (const char* level = std::getenv("CHROMASTRANDER_CPU"); level != nullptr) {
+        for (const tool::CpuLevel known : tool::AllCpuLevels()) {
+            if (std::string_view(level) == tool::CpuLevelName(known) &&
+                !tool::ProcessorHas(known)) {
+                GTEST_SKIP() << "this processor has no " << level << " (it has "
+                             << tool::ProcessorLevelsText() << ")";
+            }
+        }
+    }
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            (std::string("chromastrander-") + test->name() + "-" + std::to_string(getpid()));
@@ -84,6 +100,9 @@ void ToolFolderTest::SetUp()
 
 void ToolFolderTest::TearDown()
 {
+    if (dir_.empty()) {
+        return; // skipped before it was made
+    }
     std::filesystem::remove_all(dir_);
 }
 
@@ -144,6 +163,22 @@ void ExpectNoSanitizerReport(const ToolRun& run)
     for (const char* report : SANITIZER_REPORTS) {
         EXPECT_EQ(run.err.find(report), std::string::npos) << run.err;
     }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<Rgb> CsvColors(const std::filesystem::path& path)

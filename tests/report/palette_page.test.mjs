@@ -291,6 +291,31 @@ describe('pages of other renders', () => {
         assert.equal(first, '0:00:01', 'frame 12 is at 0.5 s: the first whole second is 1');
     });
 
+    test("a variable frame rate: the axis and the readout tell the film's own time", async () => {
+        // Red for a second, green for two at 15 fps, blue for one, at 30 fps
+        // elsewhere: the cuts at 1 s and 3 s are at columns 30 and 90.
+        const footage = join(OUTPUT, 'variable.mkv');
+        const colors = ['red', 'lime', 'blue'].map((color, i) =>
+            ['-f', 'lavfi', '-i', `color=c=${color}:s=32x18:r=30:d=${i === 1 ? 2 : 1}`]).flat();
+        execFileSync('ffmpeg', ['-v', 'error', '-y', ...colors, '-filter_complex',
+            "[0][1][2]concat=n=3,select='not(between(t,1,2.99)*mod(n,2))'", '-fps_mode', 'passthrough',
+            '-pix_fmt', 'yuv420p', '-c:v', 'ffv1', footage]);
+        const rendered = render('variable', [footage]);
+        await open(rendered.path);
+        assert.equal(rendered.colors.size, 120);
+        const header = await page.evaluate('document.querySelector("header").innerText');
+        assert.ok(header.includes('30 fps, from a variable frame rate (22.5 fps on average)'), header);
+        for (const [column, channel, time] of [[30, 1, '0:00:01.000'], [90, 2, '0:00:03.000']]) {
+            assert.ok(rendered.colors.get(column)[channel] > 200, `column ${column} starts the cut`);
+            assert.ok(rendered.colors.get(column - 1)[channel] < 50, `column ${column - 1} is before it`);
+            const shown = await pointAt(column);
+            assert.equal(shown.frame, String(column));
+            assert.equal(shown.time, time);
+        }
+        const ticks = await page.evaluate('[...document.querySelectorAll(".tick")].map((t) => t.textContent)');
+        assert.deepEqual(ticks.slice(0, 4), ['0:00:00', '0:00:01', '0:00:02', '0:00:03']);
+    });
+
     test('16 bits: the values as the CSV has them, 0..32768', async () => {
         const rendered = render('deep', ['--depth', '16', '--frames', '60']);
         await open(rendered.path);
@@ -326,6 +351,42 @@ describe('pages of other renders', () => {
         assert.ok(details.includes(footage), details);
         assert.equal(await page.evaluate('document.querySelectorAll("b").length'), 0);
         assert.equal((await pointAt(11)).hex, hexOf(rendered.colors.get(11), 255));
+    });
+
+    test('opens on a column that shows something, or on the middle one', async () => {
+        const flushed = render('opens_flushed', ['--frames', '60', '--flush-at', '30']);
+        await open(flushed.path);
+        assert.equal((await readout()).column, '30 of 60', 'the first column Flush Buffer left');
+        const footage = join(OUTPUT, 'black.y4m');
+        makeFootage(footage, 'color', 20); // black all through
+        await open(render('opens_black', [footage]).path);
+        assert.equal((await readout()).column, '10 of 20');
+    });
+
+    test('the readout and its help stay in view at 1400x900 and 1000x800', async () => {
+        const footage = join(OUTPUT, 'a film with a rather long name, to fill the page header.y4m');
+        makeFootage(footage, 'testsrc2', 48);
+        const rendered = render('crowded', [footage, '--columns', '40', '--keyframes', '--crop',
+            '30x16+1+1', '--flush-at', '20', '--linear', '--rate', '30000/1001']);
+        try {
+            for (const [width, height] of [[1400, 900], [1000, 800]]) {
+                await page.setViewport(width, height);
+                await open(rendered.path);
+                for (const id of ['readout', 'help']) {
+                    const bottom = await page.evaluate(
+                        `document.getElementById("${id}").getBoundingClientRect().bottom`);
+                    assert.ok(bottom <= height, `#${id} ends at ${bottom} in ${width}x${height}`);
+                }
+            }
+        } finally {
+            await page.setViewport(WINDOW.width, WINDOW.height);
+        }
+    });
+
+    test('rates read as decimals', async () => {
+        await open(render('ntsc', ['--frames', '30', '--rate', '30000/1001']).path);
+        const details = await page.evaluate('document.getElementById("details").textContent');
+        assert.ok(details.includes('29.97 fps'), details);
     });
 
     test('columns Flush Buffer cleared say so', async () => {

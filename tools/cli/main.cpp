@@ -1,8 +1,12 @@
 // chromastrander: plays footage through the Chromastrander effect, with our
 // host standing in for the compositing application, and writes its palette.
 #include "about_command.h"
+#include "archive_index.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "cpu_level.h"
+#include "ffmpeg_log.h"
+#include "film_render.h"
 #include "help_command.h"
 #include "interrupt.h"
 #include "path_text.h"
@@ -50,15 +54,60 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
         return tool::RunBatch(batch, options);
     }
     options.footage = batch.footage.empty() ? "" : batch.footage.front();
-    tool::RunRender(options);
+    if (options.output.empty()) {
+        options.output = tool::DefaultOutput(options.footage);
+    }
+    if (!batch.record.empty()) {
+        tool::RenderFilm(options, tool::OptionsForEachFilm(render), batch.record);
+    } else {
+        tool::RunRender(options);
+    }
     return EXIT_SUCCESS;
+}
+
+// The index command: DIR/index.html from the records of the films there.
+int RunIndexCommand(const std::filesystem::path& folder)
+{
+    const tool::ArchiveIndex index = tool::WriteArchiveIndex(folder);
+    std::printf("%s: %zu %s", tool::TextOf(index.page).c_str(), index.films,
+                index.films == 1 ? "palette" : "palettes");
+    if (index.failed > 0) {
+        std::printf(", %zu %s failed", index.failed, index.failed == 1 ? "film" : "films");
+    }
+    std::printf("\n");
+    return EXIT_SUCCESS;
+}
+
+// With --verbose, what FFmpeg said on the way, after the rest.
+void SayWhatFfmpegSaid(const tool::RenderOptions& options)
+{
+    if (!options.verbose) {
+        return;
+    }
+    for (const std::string& message : tool::FfmpegMessages()) {
+        std::printf("ffmpeg      %s\n", message.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Runs the command, then says what FFmpeg said, whether it failed or not.
+template <typename Command> int Run(const tool::RenderOptions& options, Command command)
+{
+    struct Afterwards {
+        const tool::RenderOptions& options;
+        ~Afterwards() { SayWhatFfmpegSaid(options); }
+    } afterwards{options};
+    return command();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
+    // FFmpeg's lines never reach the terminal as they are; failures are
+    // reported here, in one line each.
+    tool::CatchFfmpegLog();
+    av_log_set_level(AV_LOG_QUIET);
     tool::SpeakUtf8();
     tool::ProgramArguments arguments(argc, argv);
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
@@ -89,6 +138,24 @@ int main(int argc, char** argv)
         ->type_name("PATH");
     about->allow_extras();
 
+    std::filesystem::path index_folder;
+    CLI::App* index = app.add_subcommand(
+        "index", "Write DIR/index.html, the palettes of the films a batch rendered into DIR, "
+                 "one under the other");
+    index
+        ->add_option_function<std::string>(
+            "folder",
+            [&index_folder](const std::string& path) { index_folder = tool::PathOf(path); },
+            "The folder the batch rendered into (--output-dir), its films' records (NAME.json) "
+            "in it")
+        ->type_name("DIR")
+        ->required();
+    index->footer("Examples:\n"
+                  "  chromastrander render films/ --output-dir palettes --shard 0/2\n"
+                  "  chromastrander render films/ --output-dir palettes --shard 1/2\n"
+                  "  chromastrander index palettes");
+    index->allow_extras();
+
     std::string help_topic;
     CLI::App* help = tool::AddHelpCommand(app, help_topic);
     app.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
@@ -107,20 +174,30 @@ int main(int argc, char** argv)
     if (*help) {
         return tool::RunHelp(app, *help, help_topic);
     }
-    if (!*render && !*about) {
-        return tool::ReportUsageError(app, "name a command: render, about or help");
+    if (!*render && !*about && !*index) {
+        return tool::ReportUsageError(app, "name a command: render, index, about or help");
     }
 
     if (*render) {
         if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
             return tool::ReportUsageError(app, *mistake);
         }
+        // A level forced for the conversion's passes must be one this
+        // processor runs.
+        if (const auto problem = tool::CpuLevelProblem()) {
+            Report(problem->c_str());
+            return tool::EXIT_USAGE;
+        }
     }
 
     av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
         if (*render) {
-            return RunRenderCommand(*render, batch_options, render_options);
+            return Run(render_options,
+                       [&] { return RunRenderCommand(*render, batch_options, render_options); });
+        }
+        if (*index) {
+            return RunIndexCommand(index_folder);
         }
         tool::RunAbout(about_plugin);
     } catch (const tool::Interrupted& stop) {

@@ -3,6 +3,8 @@
 // whole file, gigabytes of it).
 #include "packet_index.h"
 
+#include "stream_end.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -43,13 +45,16 @@ struct PacketSeen {
     bool key;
 };
 
-// The stream's next packet; none at the end of the input.
+// The stream's next packet; none at the end of the input, or at damage.
 class PacketReader {
   public:
-    PacketReader(AVFormatContext& input, int stream) : input_(input), stream_(stream)
+    PacketReader(AVFormatContext& input, int stream, bool sought) : input_(input), stream_(stream)
     {
         if (!packet_) {
             throw std::bad_alloc();
+        }
+        if (sought) {
+            end_.Sought();
         }
     }
 
@@ -57,7 +62,7 @@ class PacketReader {
     // or is to be dropped.
     bool Next(PacketSeen& seen, bool& usable)
     {
-        while (av_read_frame(&input_, packet_.get()) >= 0) {
+        while (end_.Read(input_, stream_, *packet_)) {
             const bool ours = packet_->stream_index == stream_;
             seen = {packet_->pts, (packet_->flags & AV_PKT_FLAG_KEY) != 0};
             usable = packet_->pts != AV_NOPTS_VALUE && (packet_->flags & AV_PKT_FLAG_DISCARD) == 0;
@@ -68,18 +73,22 @@ class PacketReader {
         }
         return false;
     }
+    // Once Next has said false: whether the footage ended on damage, which
+    // the pass over every packet tells where it lies.
+    bool damaged() const { return end_.damaged(); }
 
   private:
     AVFormatContext& input_;
     int stream_;
     PacketPtr packet_{av_packet_alloc()};
+    StreamEnd end_;
 };
 
 // The first two keyframe intervals: the packets from the first, a
 // keyframe, up to the third keyframe; none where the footage ends first.
 std::optional<std::vector<PacketSeen>> ReadStart(AVFormatContext& input, int stream)
 {
-    PacketReader reader(input, stream);
+    PacketReader reader(input, stream, false);
     std::vector<PacketSeen> run;
     int keyframes = 0;
     PacketSeen seen{};
@@ -99,13 +108,13 @@ std::optional<std::vector<PacketSeen>> ReadStart(AVFormatContext& input, int str
 
 // From the last keyframe listed, at `last`, to the end: the packets from
 // that keyframe's on; none where another keyframe comes after it (the
-// list leaves one out) or the run is long.
+// list leaves one out), the run is long or ends on damage.
 std::optional<std::vector<PacketSeen>> ReadEnd(AVFormatContext& input, int stream, int64_t last)
 {
     if (av_seek_frame(&input, stream, last, AVSEEK_FLAG_BACKWARD) < 0) {
         return std::nullopt;
     }
-    PacketReader reader(input, stream);
+    PacketReader reader(input, stream, true);
     std::vector<PacketSeen> run;
     bool found = false;
     int64_t read = 0;
@@ -126,7 +135,7 @@ std::optional<std::vector<PacketSeen>> ReadEnd(AVFormatContext& input, int strea
         }
         run.push_back(seen);
     }
-    if (!found) {
+    if (!found || reader.damaged()) {
         return std::nullopt;
     }
     return run;

@@ -6,11 +6,13 @@
 #include "tool_error.h"
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -85,6 +87,30 @@ std::optional<int64_t> FrameCountOf(const AVFormatContext& input, const AVStream
     return std::nullopt;
 }
 
+// How the stream's display matrix turns its picture to be shown, where it
+// turns it by quarter turns; a matrix that does anything else (mirrors it,
+// turns it by another angle) is passed over.
+Rotation RotationOf(const AVStream& stream)
+{
+    size_t size = 0;
+    const uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix == nullptr || size < 9 * sizeof(int32_t)) {
+        return 0;
+    }
+    int32_t values[9];
+    std::memcpy(values, matrix, sizeof values);
+    if (int64_t{values[0]} * values[4] < int64_t{values[1]} * values[3]) {
+        return 0; // a mirror image, which no turn makes
+    }
+    // FFmpeg gives the angle counterclockwise, from -180 to 180.
+    const double clockwise = -av_display_rotation_get(values);
+    const double turns = std::round(clockwise / 90);
+    if (std::isnan(clockwise) || std::abs(clockwise - turns * 90) > 1) {
+        return 0;
+    }
+    return static_cast<Rotation>((static_cast<int>(turns) % 4 + 4) % 4 * 90);
+}
+
 bool IsTooLarge(int width, int height)
 {
     return int64_t{width} * height > MAX_LAYER_PIXELS;
@@ -136,15 +162,15 @@ std::string OpenFailure(const std::string& path, int err)
     return "cannot open " + path + ": " + AvErrorText(err);
 }
 
-std::string DecodeFailure(int64_t frame, const std::string& name, int err)
+// A frame the decoder refuses: damage, as a rule, with the frame's number.
+[[noreturn]] void ThrowDecodeFailure(int64_t frame, const std::string& name, int err)
 {
-    std::string text = "cannot decode frame " + std::to_string(frame) + " of " + name + ": ";
+    const std::string text = "cannot decode frame " + std::to_string(frame) + " of " + name + ": ";
     if (err == AVERROR_INVALIDDATA || err == AVERROR(EINVAL)) {
-        text += "the file is damaged or cut short there (" + AvErrorText(err) + ")";
-    } else {
-        text += AvErrorText(err);
+        throw FootageDamage(
+            text + "the file is damaged or cut short there (" + AvErrorText(err) + ")", frame);
     }
-    return text;
+    throw ToolError(text + AvErrorText(err));
 }
 
 } // namespace
@@ -242,6 +268,7 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
     info_.rate = rate.value_or(sequence || !own ? IMAGE_SEQUENCE_RATE : *own);
     info_.frame_count = FrameCountOf(*input_, stream, own);
     info_.transfer = stream.codecpar->color_trc;
+    info_.rotation = RotationOf(stream);
 
     const char* pixels = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream.codecpar->format));
     info_.format = std::string(sequence ? "image sequence" : input_->iformat->name) + ", " +
@@ -279,6 +306,11 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
     Indexed();
     ReturnToStart();
     return index_->frames();
+}
+
+bool VideoFootage::timed() const
+{
+    return !IsImageSequence(*input_->iformat) && (input_->iformat->flags & AVFMT_NOTIMESTAMPS) == 0;
 }
 
 void VideoFootage::UseIndex(PacketIndex index)
@@ -321,6 +353,7 @@ void VideoFootage::ReturnToStart()
     }
     if (!seek_) {
         input_ = OpenInput();
+        end_ = StreamEnd();
         OpenDecoder();
         draining_ = false;
         by_timestamp_ = index_->timestamped();
@@ -375,6 +408,7 @@ bool VideoFootage::DecodeAlone(int64_t index)
     if (av_seek_frame(input_.get(), stream_, pts, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }
+    end_.Sought();
     if (!alone_) {
         alone_ = true;
         OpenDecoder();
@@ -413,7 +447,7 @@ bool VideoFootage::SendPacketAt(int64_t pts)
             const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
             av_packet_unref(packet_.get());
             if (sent < 0) {
-                throw ToolError(DecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent));
+                ThrowDecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent);
             }
             return true;
         }
@@ -460,6 +494,7 @@ void VideoFootage::SeekTo(int64_t keyframe, int64_t index)
         by_timestamp_ = false;
         return;
     }
+    end_.Sought();
     avcodec_flush_buffers(decoder_.get());
     draining_ = false;
     seek_ = Seek{keyframe, index};
@@ -481,6 +516,7 @@ bool VideoFootage::SeekEarlier()
 void VideoFootage::Rewind()
 {
     input_ = OpenInput();
+    end_ = StreamEnd();
     OpenDecoder();
     draining_ = false;
     position_ = -1;
@@ -493,6 +529,9 @@ bool VideoFootage::DecodeNext()
 {
     while (ReceiveFrame()) {
         if (Place()) {
+            if (end_.damaged() && position_ >= ReadableFrames()) {
+                ThrowDamage();
+            }
             return true;
         }
         // A seek landed past the frame sought, or where the index does not
@@ -542,10 +581,13 @@ bool VideoFootage::ReceiveFrame()
             return true;
         }
         if (err == AVERROR_EOF) {
+            if (end_.damaged()) {
+                ThrowDamage();
+            }
             return false;
         }
         if (err != AVERROR(EAGAIN)) {
-            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
+            ThrowDecodeFailure(position_ + 1, info_.name, err);
         }
         if (draining_) {
             return false;
@@ -560,24 +602,38 @@ bool VideoFootage::ReceiveFrame()
 bool VideoFootage::SendPacket()
 {
     while (true) {
-        int err = av_read_frame(input_.get(), packet_.get());
-        if (err == AVERROR_EOF) {
+        // At damage, the decoder is drained of the frames before it.
+        if (!end_.Read(*input_, stream_, *packet_)) {
             return false;
-        }
-        if (err < 0) {
-            throw ToolError("cannot read " + info_.name + ": " + AvErrorText(err));
         }
         if (packet_->stream_index != stream_) {
             av_packet_unref(packet_.get());
             continue;
         }
-        err = avcodec_send_packet(decoder_.get(), packet_.get());
+        const int err = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (err < 0) {
-            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
+            ThrowDecodeFailure(position_ + 1, info_.name, err);
         }
         return true;
     }
+}
+
+int64_t VideoFootage::ReadableFrames() const
+{
+    if (by_timestamp_ && index_ && index_->cut_short()) {
+        return index_->frames();
+    }
+    if (!by_timestamp_ && end_.counted_from_start()) { // frames counted as they came
+        return std::max<int64_t>(end_.packets() - ReorderDelay(*input_, stream_), 0);
+    }
+    return position_ + 1;
+}
+
+void VideoFootage::ThrowDamage() const
+{
+    const int64_t frame = std::min(position_ + 1, ReadableFrames());
+    throw FootageDamage(DamagedAt(info_.name, frame, end_.reason()), frame);
 }
 
 DecodedFrame VideoFootage::TakeCurrent()

@@ -2,6 +2,7 @@
 
 #include "builtin_footage.h"
 #include "column_plan.h"
+#include "conformed_footage.h"
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
@@ -21,8 +22,8 @@
 #include "render_range.h"
 #include "render_texts.h"
 #include "render_warnings.h"
+#include "stream_end.h"
 #include "tool_error.h"
-#include "video_footage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,15 +37,29 @@ namespace {
 constexpr int32_t MIN_DEFAULT_HEIGHT = 64;
 constexpr int32_t MAX_DEFAULT_HEIGHT = 1080;
 
+// Reports a count of frames on a progress line of its own, drawn from the
+// first count on and taken away when `bar` goes.
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar,
+                                              const std::string& name)
+{
+    return [&bar, name](int64_t counted) {
+        if (!bar) {
+            bar.emplace(std::nullopt, "frames counted");
+            bar->Note("in " + name);
+        }
+        bar->Update(counted);
+    };
+}
+
 std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
 {
     if (options.footage.empty()) {
         return std::make_unique<BuiltinFootage>(options.rate);
     }
+    std::optional<ProgressBar> counting;
     // --keyframes decodes a keyframe here and there, each alone.
-    return std::make_unique<VideoFootage>(options.footage, options.rate,
-                                          options.keyframes ? Reading::HereAndThere
-                                                            : Reading::InOrder);
+    return OpenVideo(options.footage, options.rate, CountingProgress(counting, options.footage),
+                     options.keyframes ? Reading::HereAndThere : Reading::InOrder);
 }
 
 // --size, or one column per column rendered (at most one per table entry) by
@@ -107,19 +122,31 @@ std::string NoFrames(const Footage& footage, int64_t frames, const RenderOptions
 // The columns and the frames lent to them. --columns spreads them over the
 // frames the footage has after --start (and within --frames), which are
 // counted first.
+// Footage found cut short when its frames were counted fails before
+// anything renders, unless the render stops before the damage: exact
+// frames would stop there too, and keyframes before it would hide it.
+void CheckReadable(const Footage& footage, int64_t count, const RenderOptions& options)
+{
+    if (footage.CutShort() && !(options.frames && options.start + *options.frames <= count)) {
+        throw FootageDamage(DamagedAt(footage.info().name, count), count);
+    }
+}
+
 ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
 {
     if (!options.columns) {
+        if (footage.CutShort()) { // counted already, as the footage was opened
+            CheckReadable(footage, footage.CountFrames([](int64_t) {}), options);
+        }
         return ColumnPlan::EveryFrame(options.frames);
     }
-    ProgressBar counting(std::nullopt, "frames counted");
-    counting.Note("in " + footage.info().name);
-    const int64_t count =
-        footage.CountFrames([&counting](int64_t counted) { counting.Update(counted); });
+    std::optional<ProgressBar> counting;
+    const int64_t count = footage.CountFrames(CountingProgress(counting, footage.info().name));
     if (count <= options.start) {
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    CheckReadable(footage, count, options);
     if (options.keyframes) {
         return PlanAtKeyframes(footage, options, frames);
     }
@@ -144,12 +171,12 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
                     const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
     const host::Depth depth = WorkingDepth(options);
-    FramePipeline pipeline(footage, plan, options.start, depth, options.crop, options.light);
+    FramePipeline pipeline(footage, plan, options.start, depth, CodedCrop(options, footage.info()),
+                           options.light);
     std::optional<FramePipeline::Layer> next = pipeline.Next();
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
-    WarnOfBars(options, pipeline.FirstPicture(), bar);
     effect.SetOutput({1, 1}, depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
@@ -213,14 +240,23 @@ std::optional<host::World> Encoded(EffectInstance& effect, const RenderOptions& 
 // Writes the CSV, the page and the PNG of the effect's output, letting the
 // output go once the PNG's picture is made, so the two are not held
 // alongside the encoder's buffers. Returns the output's size.
-FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int64_t rendered,
-                       OutputFile& png, OutputFile* csv, const std::optional<PageOutput>& page)
+FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, const ColumnPlan& plan,
+                       int64_t rendered, OutputFile& png, OutputFile* csv,
+                       const std::optional<PageOutput>& page)
 {
     std::optional<host::World> encoded = Encoded(effect, options);
     const host::World& output = encoded ? *encoded : effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
-        WriteText(*csv, PaletteCsv(output, std::min(rendered, MAX_COLUMNS)));
+        const int64_t columns = std::min(rendered, MAX_COLUMNS);
+        std::optional<CsvKeyframes> keyframes;
+        if (plan.at_keyframes()) {
+            keyframes.emplace(CsvKeyframes{{}, plan.FramesLent()});
+            for (int64_t column = 0; column < columns; ++column) {
+                keyframes->frames.push_back(options.start + plan.FrameOf(column));
+            }
+        }
+        WriteText(*csv, PaletteCsv(output, columns, keyframes ? &*keyframes : nullptr));
     }
     if (page) {
         WriteText(page->file, PalettePage(page->facts, output));
@@ -240,9 +276,32 @@ FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int
     return size;
 }
 
+// What fails where the footage cannot be read to its end, and the --frames
+// that renders the frames before that.
+std::string WithRemedy(const FootageDamage& damage, const RenderOptions& options)
+{
+    const int64_t frames = damage.frame() - options.start;
+    return std::string(damage.what()) +
+           (frames > 0 ? "; --frames " + std::to_string(frames) + " renders the frames before it"
+                       : "");
+}
+
+RenderDone Render(RenderOptions& options);
+
 } // namespace
 
-void RunRender(RenderOptions options)
+RenderDone RunRender(RenderOptions options)
+{
+    try {
+        return Render(options);
+    } catch (const FootageDamage& damage) {
+        throw ToolError(WithRemedy(damage, options));
+    }
+}
+
+namespace {
+
+RenderDone Render(RenderOptions& options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -258,6 +317,7 @@ void RunRender(RenderOptions options)
     const std::unique_ptr<Footage> footage = OpenFootage(options);
     ResolveRange(options, footage->info().rate);
     ChooseCrop(options, footage->info());
+    WarnOfBars(options, footage->info());
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
     SetUpEffect(effect, options);
     if (options.verbose) {
@@ -265,6 +325,7 @@ void RunRender(RenderOptions options)
     }
 
     const ColumnPlan plan = PlanColumns(*footage, options);
+    WarnOfSparseKeyframes(plan, footage->info());
     const std::optional<int64_t> columns =
         options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
     if (columns) {
@@ -281,7 +342,7 @@ void RunRender(RenderOptions options)
                                                    {output.width(), output.height()})});
     }
     const FrameSize size =
-        WriteOutputs(effect, options, rendered, png, csv ? &*csv : nullptr, page);
+        WriteOutputs(effect, options, plan, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
     WarnAfter(options, plan, *footage, rendered);
     const std::string what = plan.frames()
@@ -289,6 +350,11 @@ void RunRender(RenderOptions options)
                                  : FramesText(rendered);
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
+    const int64_t frames = plan.frames() ? *plan.frames() : rendered;
+    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
+            effect.VersionText()};
 }
+
+} // namespace
 
 } // namespace tool
