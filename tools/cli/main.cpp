@@ -3,6 +3,8 @@
 #include "about_command.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "console_window.h"
+#include "dropped_footage.h"
 #include "help_command.h"
 #include "interrupt.h"
 #include "path_text.h"
@@ -21,7 +23,11 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,79 +60,115 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
     return EXIT_SUCCESS;
 }
 
-} // namespace
+// The program's commands, their options and what each was given.
+class Program {
+  public:
+    Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-int main(int argc, char** argv)
+    std::vector<std::string> CommandNames() const;
+    // Runs what the words ask, the program's name first; returns the exit
+    // status.
+    int Run(const std::vector<std::string>& words);
+
+  private:
+    int RunCommand();
+
+    CLI::App app_{"Plays footage through the Chromastrander effect and writes the palette it "
+                  "draws: one stripe per frame, in the frame's average colour.",
+                  "chromastrander"};
+    tool::RenderOptions render_options_;
+    tool::BatchOptions batch_options_;
+    CLI::App* render_ = nullptr;
+    std::optional<std::filesystem::path> about_plugin_;
+    CLI::App* about_ = nullptr;
+    std::string help_topic_;
+    CLI::App* help_ = nullptr;
+};
+
+Program::Program()
 {
-    av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
-    tool::SpeakUtf8();
-    tool::ProgramArguments arguments(argc, argv);
-    CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
-                 "draws: one stripe per frame, in the frame's average colour.",
-                 "chromastrander"};
     // Options are --names on every system: on Windows, CLI11 would also take
     // an argument that starts with / for an option, such as /films/a.mp4.
-    app.allow_windows_style_options(false);
-    app.require_subcommand(0, 1);
-    app.allow_extras(); // left over, to be named with the nearest known name
-    app.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
+    app_.allow_windows_style_options(false);
+    app_.require_subcommand(0, 1);
+    app_.allow_extras(); // left over, to be named with the nearest known name
+    app_.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
 
-    tool::RenderOptions render_options;
-    CLI::App* render = app.add_subcommand("render", "Render footage through the effect into a "
-                                                    "palette PNG");
-    tool::AddRenderOptions(*render, render_options);
-    tool::BatchOptions batch_options;
-    tool::AddBatchOptions(*render, batch_options);
-    render->allow_extras();
+    render_ = app_.add_subcommand("render", "Render footage through the effect into a "
+                                            "palette PNG");
+    tool::AddRenderOptions(*render_, render_options_);
+    tool::AddBatchOptions(*render_, batch_options_);
+    render_->allow_extras();
 
-    std::optional<std::filesystem::path> about_plugin;
-    CLI::App* about = app.add_subcommand("about", "Print the effect's About text");
-    about
+    about_ = app_.add_subcommand("about", "Print the effect's About text");
+    about_
         ->add_option_function<std::string>(
-            "--plugin",
-            [&about_plugin](const std::string& path) { about_plugin = tool::PathOf(path); },
+            "--plugin", [this](const std::string& path) { about_plugin_ = tool::PathOf(path); },
             tool::PluginHelp())
         ->type_name("PATH");
-    about->allow_extras();
+    about_->allow_extras();
 
-    std::string help_topic;
-    CLI::App* help = tool::AddHelpCommand(app, help_topic);
-    app.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
-               "--help");
+    help_ = tool::AddHelpCommand(app_, help_topic_);
+    app_.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
+                "--help\n\n"
+                "chromastrander FILM, as when a film is dropped onto the program: renders it "
+                "over " +
+                std::to_string(tool::DROPPED_FILM_COLUMNS) +
+                " columns into NAME.png and NAME.html beside it;\n"
+                "chromastrander FOLDER: each film in FOLDER likewise");
+}
 
+std::vector<std::string> Program::CommandNames() const
+{
+    std::vector<std::string> names;
+    for (const CLI::App* command : app_.get_subcommands({})) {
+        names.push_back(command->get_name());
+    }
+    return names;
+}
+
+int Program::Run(const std::vector<std::string>& words)
+{
+    // CLI11 reads the words last first, without the program's name.
+    std::vector<std::string> backwards(words.rbegin(), words.rend() - 1);
     try {
-        app.parse(arguments.count(), arguments.values());
+        app_.parse(backwards);
     } catch (const CLI::Success& done) {
-        return app.exit(done); // --help, --version
+        return app_.exit(done); // --help, --version
     } catch (const CLI::ParseError& error) {
-        return tool::ReportUsageError(app, error.what());
+        return tool::ReportUsageError(app_, error.what());
     }
-    if (const auto unexpected = tool::UnexpectedArgument(app)) {
-        return tool::ReportUsageError(app, *unexpected);
+    if (const auto unexpected = tool::UnexpectedArgument(app_)) {
+        return tool::ReportUsageError(app_, *unexpected);
     }
-    if (*help) {
-        return tool::RunHelp(app, *help, help_topic);
+    if (*help_) {
+        return tool::RunHelp(app_, *help_, help_topic_);
     }
-    if (!*render && !*about) {
-        return tool::ReportUsageError(app, "name a command: render, about or help");
+    if (!*render_ && !*about_) {
+        return tool::ReportUsageError(app_, "name a command: render, about or help");
     }
-
-    if (*render) {
-        if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
-            return tool::ReportUsageError(app, *mistake);
+    if (*render_) {
+        if (const auto mistake = tool::RenderMistake(*render_, batch_options_, render_options_)) {
+            return tool::ReportUsageError(app_, *mistake);
         }
     }
+    return RunCommand();
+}
 
-    av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
+int Program::RunCommand()
+{
+    av_log_set_level(render_options_.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
-        if (*render) {
-            return RunRenderCommand(*render, batch_options, render_options);
+        if (*render_) {
+            return RunRenderCommand(*render_, batch_options_, render_options_);
         }
-        tool::RunAbout(about_plugin);
+        tool::RunAbout(about_plugin_);
     } catch (const tool::Interrupted& stop) {
         return ReportInterrupted(stop.signal());
     } catch (const tool::CommandLineError& mistake) {
-        return tool::ReportUsageError(app, mistake.what());
+        return tool::ReportUsageError(app_, mistake.what());
     } catch (const std::bad_alloc&) {
         return Report("out of memory");
     } catch (const std::exception& failure) {
@@ -138,4 +180,28 @@ int main(int argc, char** argv)
         return Report(failure.what());
     }
     return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
+    tool::SpeakUtf8();
+    tool::ProgramArguments arguments(argc, argv);
+    const std::vector<std::string> words(arguments.values(),
+                                         arguments.values() + arguments.count());
+    Program program;
+    const auto dropped = tool::DroppedFootageCommand(words, program.CommandNames());
+    if (!dropped) {
+        return program.Run(words);
+    }
+    // Footage dropped onto the program from Explorer: the window that shows
+    // the run closes as it ends, unless the user is given time to read it.
+    const bool window_closes = tool::ConsoleWindowIsThisRunsAlone();
+    const int status = program.Run(*dropped);
+    if (window_closes && status < EXIT_SIGNALLED) {
+        tool::WaitForKeyBeforeClosing();
+    }
+    return status;
 }
