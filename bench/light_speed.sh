@@ -9,7 +9,12 @@
 #                   reference white                                   (no target)
 #   HLG to SDR      10-bit HEVC in HLG, as PQ to SDR                  target 1.2
 #   --linear        8-bit H.264: --linear against a plain render,
-#                   at --depth 8 and at --depth 16                    target 1.2
+#                   at --depth 8 and at --depth 16                    target 1.15
+#
+# Each case runs at every level of the conversion's passes that the
+# processor has (CHROMASTRANDER_CPU forced in turn: scalar, sse2, avx2,
+# avx512), or at those LEVELS names; the targets are the AVX2 and AVX-512
+# levels', SSE2 and scalar are measured and stated.
 #
 # The HDR footage is testsrc2's picture placed in HDR as BT.2408 places SDR
 # pictures (its white at reference white, 203 cd/m², by zimg through
@@ -100,11 +105,27 @@ make_hdr "$footage/pq.mp4" smpte2084 "$(placed smpte2084)"
 make_hdr "$footage/pq_bright.mp4" smpte2084
 make_hdr "$footage/hlg.mp4" arib-std-b67 "$(placed arib-std-b67)"
 
-echo "timing, fastest of $runs runs each:"
-time_hdr pq "PQ to SDR" 1.2
-time_hdr pq_bright "PQ, bright" -
-time_hdr hlg "HLG to SDR" 1.2
-for depth in 8 16; do
-    time_case "--linear, $depth bits" 1.2 "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" \
-        -- "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear
+# The levels this processor has: those at which a short render runs (a
+# level it lacks is refused).
+if [ -z "${LEVELS:-}" ]; then
+    LEVELS=""
+    for level in scalar sse2 avx2 avx512; do
+        CHROMASTRANDER_CPU=$level "$tool" render --frames 1 -o "$work/level.png" >/dev/null 2>&1 &&
+            LEVELS="$LEVELS $level"
+    done
+fi
+
+for level in $LEVELS; do
+    export CHROMASTRANDER_CPU=$level
+    wide=-
+    case $level in avx2 | avx512) wide=yes ;; esac
+    echo "level $level, fastest of $runs runs each:"
+    time_hdr pq "PQ to SDR" "$([ $wide = yes ] && echo 1.2 || echo -)"
+    time_hdr pq_bright "PQ, bright" -
+    time_hdr hlg "HLG to SDR" "$([ $wide = yes ] && echo 1.2 || echo -)"
+    for depth in 8 16; do
+        time_case "--linear, $depth bits" "$([ $wide = yes ] && echo 1.15 || echo -)" \
+            "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" \
+            -- "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear
+    done
 done

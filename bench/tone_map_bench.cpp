@@ -1,13 +1,14 @@
 // What the render tool's tone-mapping pass costs a 1080p frame, alone: rows
 // as zimg gives them (HLG's signal; PQ's linear light, both floats) into the
-// layer's 8- or 16-bit pixels, by the widest pass this processor runs and
-// by the four-pixel pass every processor runs. The rows hold random SDR
+// layer's 8- or 16-bit pixels, at every level this processor has
+// (cpu_level.h). The rows hold random SDR
 // colours placed in HDR as BT.2408 places SDR pictures (their white at
 // reference white; HLG's by zimg, as bench/light_speed.sh places its
 // footage), or, bright, light far past it and far outside BT.709.
 //
 //   build/native/bench/tone_map_bench
 //   taskset -c 0 build/native/bench/tone_map_bench --benchmark_filter=HLG
+#include "cpu_level.h"
 #include "hdr_to_sdr.h"
 #include "hlg_display_light.h"
 #include "layer_packing.h"
@@ -30,13 +31,12 @@ constexpr unsigned WIDTH = 1920;
 constexpr unsigned HEIGHT = 1080;
 constexpr size_t PLANES = 3;
 constexpr unsigned ROWS = 16; // distinct rows, taken in turn
-// HLG's signal as zimg gives it from 16-bit studio-range codes: from below
-// black to the overshoot past 1.0.
-constexpr float HLG_LOWEST =
-    -tool::HlgDisplayLight::SIGNAL_BLACK_CODE / tool::HlgDisplayLight::SIGNAL_CODES;
-constexpr float HLG_HIGHEST =
-    (tool::HlgDisplayLight::HIGHEST_CODE - tool::HlgDisplayLight::SIGNAL_BLACK_CODE) /
-    tool::HlgDisplayLight::SIGNAL_CODES;
+// HLG's signal as zimg gives it from 16-bit studio-range codes (0 and 1.0
+// at codes 16·256 and 235·256): from below black to the overshoot past 1.0.
+constexpr float SIGNAL_BLACK_CODE = 16 << 8;
+constexpr float SIGNAL_CODES = 219 << 8;
+constexpr float HLG_LOWEST = -SIGNAL_BLACK_CODE / SIGNAL_CODES;
+constexpr float HLG_HIGHEST = (UINT16_MAX - SIGNAL_BLACK_CODE) / SIGNAL_CODES;
 constexpr double HDR_REFERENCE_WHITE = 203; // cd/m²
 constexpr double SDR_DISPLAY_GAMMA = 2.4;   // BT.1886
 
@@ -63,15 +63,16 @@ std::vector<float> SdrLight()
     });
 }
 
-// SDR light as HLG's signal, its white at reference white, by zimg.
-std::vector<float> PlacedInHlg(const std::vector<float>& light)
+// SDR light as PQ's or HLG's signal, its white at reference white, by zimg.
+std::vector<float> PlacedIn(zimg_transfer_characteristics_e transfer,
+                            const std::vector<float>& light)
 {
     zimg_image_format source = tool::FloatRgbRow(WIDTH);
     source.height = ROWS;
     zimg_image_format target = tool::FloatRgbRow(WIDTH, ZIMG_PRIMARIES_BT2020);
     target.height = ROWS;
-    target.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
-    tool::SetHlgSignalRows(target);
+    target.transfer_characteristics = transfer;
+    tool::SetHdrSignalRows(target);
     zimg_graph_builder_params params;
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
     params.nominal_peak_luminance = HDR_REFERENCE_WHITE;
@@ -105,18 +106,18 @@ std::vector<float> PlacedInHlg(const std::vector<float>& light)
 std::vector<float> HlgSignal(Light light)
 {
     if (light == Light::Placed) {
-        return PlacedInHlg(SdrLight());
+        return PlacedIn(ZIMG_TRANSFER_ARIB_B67, SdrLight());
     }
     std::uniform_real_distribution<float> signal(HLG_LOWEST, HLG_HIGHEST);
     return Samples([&](std::mt19937& random) { return signal(random); });
 }
 
-std::vector<float> LinearLight(Light light)
+std::vector<float> PqSignal(Light light)
 {
     if (light == Light::Placed) {
-        return SdrLight();
+        return PlacedIn(ZIMG_TRANSFER_ST2084, SdrLight());
     }
-    std::uniform_real_distribution<float> value(-0.5f, 6.0f);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
     return Samples([&](std::mt19937& random) { return value(random); });
 }
 
@@ -131,21 +132,15 @@ tool::PlaneRows RowAt(const std::vector<float>& samples, unsigned row)
 }
 
 void ToneMapFrame(benchmark::State& state, const std::vector<float>& samples, bool hlg,
-                  host::Depth depth, tool::HdrToSdr::Pass pass)
+                  host::Depth depth, tool::CpuLevel level)
 {
-    std::optional<tool::HlgDisplayLight> light;
-    if (hlg) {
-        light.emplace(ZIMG_PRIMARIES_BT2020);
-    }
-    tool::HdrToSdr to_sdr(WIDTH, depth, std::move(light), pass);
+    const tool::HdrToSdr to_sdr(WIDTH, depth, hlg ? tool::HdrTransfer::Hlg : tool::HdrTransfer::Pq,
+                                ZIMG_PRIMARIES_BT2020, level);
     const size_t row_bytes = WIDTH * static_cast<size_t>(host::PixelSize(depth));
     std::vector<uint8_t> layer(row_bytes * HEIGHT);
     for (auto _ : state) {
         for (unsigned y = 0; y < HEIGHT; ++y) {
-            if (!to_sdr.Pack(RowAt(samples, y), 0, WIDTH, layer.data() + y * row_bytes)) {
-                state.SkipWithError("zimg failed");
-                return;
-            }
+            to_sdr.ToneMap(RowAt(samples, y), 0, WIDTH, layer.data() + y * row_bytes);
         }
         tool::FinishPacking();
         benchmark::DoNotOptimize(layer.data());
@@ -157,21 +152,20 @@ void RegisterAll()
 {
     const auto hlg_placed = std::make_shared<std::vector<float>>(HlgSignal(Light::Placed));
     const auto hlg_bright = std::make_shared<std::vector<float>>(HlgSignal(Light::Bright));
-    const auto pq_placed = std::make_shared<std::vector<float>>(LinearLight(Light::Placed));
-    const auto pq_bright = std::make_shared<std::vector<float>>(LinearLight(Light::Bright));
-    std::vector<std::pair<std::string, tool::HdrToSdr::Pass>> passes{
-        {"four pixels", tool::HdrToSdr::Pass::FourAndGraph}};
-    if (tool::HdrToSdr::Widest() == tool::HdrToSdr::Pass::Avx512) {
-        passes.emplace_back("AVX-512", tool::HdrToSdr::Pass::Avx512);
-    }
-    for (const auto& [pass_name, pass] : passes) {
+    const auto pq_placed = std::make_shared<std::vector<float>>(PqSignal(Light::Placed));
+    const auto pq_bright = std::make_shared<std::vector<float>>(PqSignal(Light::Bright));
+    for (const tool::CpuLevel level : tool::AllCpuLevels()) {
+        if (!tool::ProcessorHas(level)) {
+            continue;
+        }
+        const std::string level_name = tool::CpuLevelName(level);
         for (const host::Depth depth : {host::Depth::Eight, host::Depth::Sixteen}) {
             const std::string bits = depth == host::Depth::Eight ? "8 bits" : "16 bits";
-            const std::string suffix = "/" + bits + "/" + pass_name;
+            const std::string suffix = "/" + bits + "/" + level_name;
             const auto add = [&](const std::string& name, auto samples, bool hlg) {
-                benchmark::RegisterBenchmark((name + suffix).c_str(), [samples, hlg, depth, pass](
+                benchmark::RegisterBenchmark((name + suffix).c_str(), [samples, hlg, depth, level](
                                                                           benchmark::State& state) {
-                    ToneMapFrame(state, *samples, hlg, depth, pass);
+                    ToneMapFrame(state, *samples, hlg, depth, level);
                 })->Unit(benchmark::kMillisecond);
             };
             add("HLG placed", hlg_placed, true);

@@ -2,7 +2,9 @@
 # chromastrander.exe under Wine draws the very palettes that the Linux tool
 # draws: footage of a few kinds is written here with the machine's ffmpeg,
 # rendered by both with the same options, and every output must be the
-# same, byte for byte, HDR footage's tone mapping included. A batch renders
+# same, byte for byte, HDR footage's tone mapping included, at every level
+# of the conversion's passes that the processor has (CHROMASTRANDER_CPU
+# forced for both in turn; Wine runs on the same processor). A batch renders
 # films whose names hold spaces and letters outside ASCII, each in a process
 # of its own.
 # Usage: check_windows_tool_palettes.sh LINUX_TOOL RUN_TOOL_UNDER_WINE PROGRAM.exe FOLDER
@@ -73,6 +75,19 @@ mkdir -p films
 cp h264.mp4 "films/a film ü.mp4"
 cp "shot ü é.mov" "films/"
 render batch ../../films --output-dir "out dir" --csv --jobs 2
+
+# The light's passes at each level the processor has: those at which the
+# Linux tool renders (a level it lacks is refused).
+for level in scalar sse2 avx2 avx512; do
+    CHROMASTRANDER_CPU=$level "$linux_tool" render h264.mp4 --frames 1 -o level.png \
+        >/dev/null 2>&1 || continue
+    rm -f level.png
+    export CHROMASTRANDER_CPU=$level
+    render "pq $level" ../../pq.mp4 -o palette.png --colors palette.csv --depth 16
+    render "hlg $level" ../../hlg.mp4 -o palette.png --colors palette.csv
+    render "linear $level" ../../h264.mp4 -o palette.png --linear --depth 16 --colors palette.csv
+    unset CHROMASTRANDER_CPU
+done
 
 compared=0
 while IFS= read -r -d '' file; do

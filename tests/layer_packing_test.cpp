@@ -1,10 +1,11 @@
-// Float rows packed into the host's 16-bit pixels, by the pass this
-// processor runs: each value clipped to 0..1 and rounded to the nearest of
-// 0..32768 (a NaN as 0), alpha opaque, whatever the row's ends and the
-// target's alignment.
-#include "layer_packing.h"
-
+// Rows of converted planes packed into the host's pixels, at every level
+// the processor has: floats clipped to 0..1 and rounded to the nearest of
+// 0..32768 (a NaN as 0), 8-bit samples as they are or widened as the host
+// widens them, alpha opaque, whatever the row's ends and the target's
+// alignment. The expected pixels are the host's scale, written down here.
+#include "cpu_level.h"
 #include "host_interface.h"
+#include "layer_packing.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using tool::CpuLevel;
 
 constexpr unsigned WIDTH = 45; // two blocks of sixteen and a part
 constexpr size_t PLANES = 3;
@@ -34,7 +37,62 @@ uint16_t Level(float value)
     return static_cast<uint16_t>(static_cast<double>(value) * WHITE + 0.5);
 }
 
-TEST(LayerPackingTest, FloatsBecomeTheNearestLevelOfSixteenBits)
+// The host's widening of an 8-bit value: v·32768/255, rounded to nearest.
+uint16_t Widened(uint8_t value)
+{
+    return static_cast<uint16_t>((value * 32768 + 127) / 255);
+}
+
+struct Span {
+    unsigned left;
+    unsigned right;
+    size_t offset; // of the target from 64-byte alignment
+};
+constexpr Span SPANS[] = {
+    {0, WIDTH, 0}, {3, WIDTH - 2, 8}, {1, 12, 16}, {17, WIDTH, 40}, {5, 6, 0}};
+
+template <typename T> tool::PlaneRows PlanesOf(const std::vector<T>& samples)
+{
+    tool::PlaneRows planes{};
+    for (size_t i = 0; i < PLANES; ++i) {
+        planes[i] = reinterpret_cast<const uint8_t*>(samples.data() + i * WIDTH);
+    }
+    return planes;
+}
+
+// Packs each span by `pack` into pixels of `Pixel`, then checks pixel x
+// against `expect(x, pixel)`.
+template <typename Pixel, class Expect>
+void CheckSpans(tool::PackRow pack, const tool::PlaneRows& planes, const Expect& expect)
+{
+    for (const Span& span : SPANS) {
+        SCOPED_TRACE("columns " + std::to_string(span.left) + " to " + std::to_string(span.right) +
+                     ", target offset " + std::to_string(span.offset));
+        alignas(64) std::array<uint8_t, 64 + WIDTH * sizeof(Pixel)> target{};
+        pack(planes, span.left, span.right, target.data() + span.offset);
+        tool::FinishPacking();
+        for (unsigned x = span.left; x < span.right; ++x) {
+            Pixel pixel{};
+            std::memcpy(&pixel, target.data() + span.offset + (x - span.left) * sizeof pixel,
+                        sizeof pixel);
+            expect(x, pixel);
+        }
+    }
+}
+
+class LayerPackingTest : public ::testing::TestWithParam<CpuLevel> {
+  protected:
+    void SetUp() override
+    {
+        if (!tool::ProcessorHas(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << tool::CpuLevelName(GetParam())
+                         << " (it has " << tool::ProcessorLevelsText() << ")";
+        }
+    }
+    const tool::LayerPacking& Packing() const { return tool::LayerPackingAt(GetParam()); }
+};
+
+TEST_P(LayerPackingTest, FloatsBecomeTheNearestLevelOfSixteenBits)
 {
     const std::array<float, 15> values{-1.0f,
                                        0.0f,
@@ -55,31 +113,42 @@ TEST(LayerPackingTest, FloatsBecomeTheNearestLevelOfSixteenBits)
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = values[(i * 7) % values.size()];
     }
-    tool::PlaneRows planes{};
-    for (size_t i = 0; i < PLANES; ++i) {
-        planes[i] = reinterpret_cast<const uint8_t*>(samples.data() + i * WIDTH);
-    }
-    const struct {
-        unsigned left;
-        unsigned right;
-        size_t offset; // of the target from 64-byte alignment
-    } spans[] = {{0, WIDTH, 0}, {3, WIDTH - 2, 8}, {1, 12, 16}, {17, WIDTH, 40}, {5, 6, 0}};
-    for (const auto& span : spans) {
-        SCOPED_TRACE("columns " + std::to_string(span.left) + " to " + std::to_string(span.right) +
-                     ", target offset " + std::to_string(span.offset));
-        alignas(64) std::array<uint8_t, 64 + WIDTH * sizeof(PF_Pixel16)> target{};
-        tool::PackFloat(planes, span.left, span.right, target.data() + span.offset);
-        tool::FinishPacking();
-        for (unsigned x = span.left; x < span.right; ++x) {
-            PF_Pixel16 pixel{};
-            std::memcpy(&pixel, target.data() + span.offset + (x - span.left) * sizeof pixel,
-                        sizeof pixel);
+    CheckSpans<PF_Pixel16>(
+        Packing().floats, PlanesOf(samples), [&samples](unsigned x, const PF_Pixel16& pixel) {
             EXPECT_EQ(pixel.alpha, PF_MAX_CHAN16) << "pixel " << x;
             EXPECT_EQ(pixel.red, Level(samples[x])) << "pixel " << x;
             EXPECT_EQ(pixel.green, Level(samples[WIDTH + x])) << "pixel " << x;
             EXPECT_EQ(pixel.blue, Level(samples[2 * WIDTH + x])) << "pixel " << x;
-        }
-    }
+        });
 }
+
+TEST_P(LayerPackingTest, EightBitSamplesAreKeptOrWidenedAsTheHostWidensThem)
+{
+    std::vector<uint8_t> samples(PLANES * WIDTH);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
+    }
+    samples[0] = 0;
+    samples[1] = 255;
+    const tool::PlaneRows planes = PlanesOf(samples);
+    CheckSpans<PF_Pixel>(Packing().eight, planes, [&samples](unsigned x, const PF_Pixel& pixel) {
+        EXPECT_EQ(pixel.alpha, PF_MAX_CHAN8) << "pixel " << x;
+        EXPECT_EQ(pixel.red, samples[x]) << "pixel " << x;
+        EXPECT_EQ(pixel.green, samples[WIDTH + x]) << "pixel " << x;
+        EXPECT_EQ(pixel.blue, samples[2 * WIDTH + x]) << "pixel " << x;
+    });
+    CheckSpans<PF_Pixel16>(
+        Packing().widened, planes, [&samples](unsigned x, const PF_Pixel16& pixel) {
+            EXPECT_EQ(pixel.alpha, PF_MAX_CHAN16) << "pixel " << x;
+            EXPECT_EQ(pixel.red, Widened(samples[x])) << "pixel " << x;
+            EXPECT_EQ(pixel.green, Widened(samples[WIDTH + x])) << "pixel " << x;
+            EXPECT_EQ(pixel.blue, Widened(samples[2 * WIDTH + x])) << "pixel " << x;
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LayerPackingTest,
+                         ::testing::ValuesIn(tool::AllCpuLevels().begin(),
+                                             tool::AllCpuLevels().end()),
+                         [](const auto& info) { return tool::CpuLevelName(info.param); });
 
 } // namespace

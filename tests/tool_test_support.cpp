@@ -1,5 +1,7 @@
 #include "tool_test_support.h"
 
+#include "cpu_level.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +77,18 @@ std::string StandIn(const std::string& linux_module)
 
 void ToolFolderTest::SetUp()
 {
+    // Run with the conversion forced to a level (CHROMASTRANDER_CPU), as
+    // the light tests are once per level: a level this processor lacks is
+    // a test skipped, named.
+    if (const char* level = std::getenv("CHROMASTRANDER_CPU"); level != nullptr) {
+        for (const tool::CpuLevel known : tool::AllCpuLevels()) {
+            if (std::string_view(level) == tool::CpuLevelName(known) &&
+                !tool::ProcessorHas(known)) {
+                GTEST_SKIP() << "this processor has no " << level << " (it has "
+                             << tool::ProcessorLevelsText() << ")";
+            }
+        }
+    }
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
            (std::string("chromastrander-") + test->name() + "-" + std::to_string(getpid()));
@@ -84,6 +98,9 @@ void ToolFolderTest::SetUp()
 
 void ToolFolderTest::TearDown()
 {
+    if (dir_.empty()) {
+        return; // skipped before it was made
+    }
     std::filesystem::remove_all(dir_);
 }
 

@@ -4,6 +4,7 @@
 #include "batch_arguments.h"
 #include "batch_job.h"
 #include "console_window.h"
+#include "cpu_level.h"
 #include "dropped_footage.h"
 #include "help_command.h"
 #include "interrupt.h"
@@ -152,6 +153,12 @@ int Program::Run(const std::vector<std::string>& words)
     if (*render_) {
         if (const auto mistake = tool::RenderMistake(*render_, batch_options_, render_options_)) {
             return tool::ReportUsageError(app_, *mistake);
+        }
+        // A level forced for the conversion's passes must be one this
+        // processor runs.
+        if (const auto problem = tool::CpuLevelProblem()) {
+            Report(problem->c_str());
+            return tool::EXIT_USAGE;
         }
     }
     return RunCommand();

@@ -28,8 +28,9 @@ constexpr AVPixelFormat EIGHT_BIT_FORMAT = AV_PIX_FMT_ARGB;
 constexpr AVPixelFormat SIXTEEN_BIT_FORMAT = AV_PIX_FMT_RGBA64;
 constexpr int EIGHT_BITS = 8;
 // Every pixel to full precision, chroma interpolated: what the effect averages
-// is the picture itself, not the converter's shortcuts.
-constexpr int SCALER_FLAGS = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// is the picture itself, not the converter's shortcuts; and the same pixels
+// whatever code the processor runs (libswscale's bit-exact mode).
+constexpr int SCALER_FLAGS = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT;
 constexpr int SCALER_THREADS = 0; // one slice per core
 
 // 0..65535 to the host's 0..32768, rounded to nearest.

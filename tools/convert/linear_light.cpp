@@ -26,6 +26,7 @@ std::vector<float> Evaluate(zimg_transfer_characteristics_e from,
     target.transfer_characteristics = to;
     zimg_graph_builder_params params;
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
+    params.cpu_type = ZIMG_CPU_NONE; // the same tables at every level
     const ZimgGraphPtr graph(zimg_filter_graph_build(&source, &target, &params));
     if (!graph) {
         throw ToolError("cannot make the sRGB curve's table: " + ZimgFailure());

@@ -1,5 +1,7 @@
 #include "power_curve.h"
 
+#include "float_steps.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -75,7 +77,7 @@ float PowerCurve::operator()(float x) const
     const float u = std::bit_cast<float>((bits & MANTISSA) | ONE_BITS) - static_cast<float>(MIDDLE);
     float sum = mantissa_power_[static_cast<size_t>(degree_)];
     for (int k = degree_ - 1; k >= 0; --k) {
-        sum = sum * u + mantissa_power_[static_cast<size_t>(k)];
+        sum = MultiplyAdd(sum, u, mantissa_power_[static_cast<size_t>(k)]);
     }
     return sum * octave_factors_[slot];
 }

@@ -1,10 +1,10 @@
-// A power of positive floats, scale·x^p, in the form in which a pass with
-// 512-bit vectors evaluates it. With x = 2^e·m, m in [1, 2), the power is
+// A power of positive floats, scale·x^p, in a form that vectors evaluate
+// lane by lane with no table to gather from. With x = 2^e·m, m in [1, 2), the power is
 // scale·2^(e·p) · m^p: m^p is one polynomial of degree 3 or 5 for every octave
 // (made once through its exact values at Chebyshev points of [1, 2), both
 // ends among them, so that octaves meet and 1.0 is exact), and scale·2^(e·p)
-// one of 32 factors, an octave each, which sixteen lanes pick from two
-// registers by one permute indexed by the float's exponent field. Every
+// one of 32 factors, an octave each, which the lanes pick from registers
+// by permutes indexed by the float's exponent field. Every
 // octave is as exact, from light near black to white: of degree 5, within
 // 2.5e-6 of the power (0.08 of a 16-bit level); of degree 3, within 1.4e-4
 // (0.04 of an 8-bit level), for two multiply-adds less a value.
@@ -49,8 +49,9 @@ class PowerCurve {
     const Polynomial& mantissa_power() const { return mantissa_power_; }
     const Factors& octave_factors() const { return octave_factors_; }
 
-    // The power at x, as the polynomial and factors give it: x within the
-    // octaves.
+    // The power at x, as the polynomial (by Horner's rule, highest power
+    // first) and factors give it: x within the octaves. The scalar
+    // passes' reference, which the vector levels follow step by step.
     float operator()(float x) const;
 
   private:

@@ -102,29 +102,16 @@ int PrimariesOf(const AVFrame& frame)
                : frame.color_primaries;
 }
 
-// HDR footage to be tone-mapped goes to HdrToSdr: PQ in linear light in
-// BT.709's primaries, in floats where 1.0 is HDR reference white; HLG as
-// its signal, which HlgDisplayLight makes display light.
-void ToHdrRows(HdrTransfer hdr, int primaries, zimg_image_format& source, zimg_image_format& target,
-               zimg_graph_builder_params& params)
+// HDR footage to be tone-mapped goes to HdrToSdr as RGB in its primaries,
+// still in its transfer's signal, as floats.
+void ToHdrRows(HdrTransfer hdr, int primaries, zimg_image_format& source, zimg_image_format& target)
 {
     source.color_primaries = static_cast<zimg_color_primaries_e>(primaries);
     target.color_primaries = source.color_primaries;
-    if (hdr == HdrTransfer::Hlg) {
-        // zimg applies HLG's system gamma to each pixel's luminance only
-        // when evaluated exactly, at many times the cost of the rest.
-        source.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
-        target.transfer_characteristics = ZIMG_TRANSFER_ARIB_B67;
-        SetHlgSignalRows(target);
-        return;
-    }
-    source.transfer_characteristics = ZIMG_TRANSFER_ST2084;
-    target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
-    target.color_primaries = ZIMG_PRIMARIES_BT709;
-    target.pixel_type = ZIMG_PIXEL_FLOAT;
-    target.depth = 32;
-    params.nominal_peak_luminance = HDR_REFERENCE_WHITE;
-    params.allow_approximate_gamma = 1; // a table, within a small fraction of an 8-bit level
+    source.transfer_characteristics =
+        hdr == HdrTransfer::Hlg ? ZIMG_TRANSFER_ARIB_B67 : ZIMG_TRANSFER_ST2084;
+    target.transfer_characteristics = source.transfer_characteristics;
+    SetHdrSignalRows(target);
 }
 
 // With --linear, SDR footage is decoded with the sRGB curve, as the
@@ -256,10 +243,10 @@ void ZimgConverter::Build(const Setup& setup)
     zimg_graph_builder_params_default(&params, ZIMG_API_VERSION);
     params.resample_filter_uv = ZIMG_RESIZE_BILINEAR;
     params.dither_type = ZIMG_DITHER_NONE;
-    params.cpu_type = ZIMG_CPU_AUTO_64B;
+    params.cpu_type = ZimgCpuFor(level_);
     to_sdr_.reset();
     if (setup.hdr != HdrTransfer::None) {
-        ToHdrRows(setup.hdr, setup.primaries, source, target, params);
+        ToHdrRows(setup.hdr, setup.primaries, source, target);
     } else if (setup.linear) {
         Linearized(source, target, params);
     }
@@ -284,11 +271,9 @@ void ZimgConverter::Build(const Setup& setup)
     plane_bytes_ = static_cast<size_t>(plane_stride_) * ring_rows;
     scratch_ = ScratchFor(*graph_);
     rows_ = AllocateAligned(plane_bytes_ * PLANES);
-    if (setup.hdr == HdrTransfer::Hlg) {
-        to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth,
-                        HlgDisplayLight(target.color_primaries));
-    } else if (setup.hdr != HdrTransfer::None) {
-        to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth);
+    if (setup.hdr != HdrTransfer::None) {
+        to_sdr_.emplace(static_cast<unsigned>(setup.width), setup.depth, setup.hdr,
+                        target.color_primaries, level_);
     }
 }
 
@@ -305,14 +290,13 @@ int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned rig
     uint8_t* target = layer.Row(static_cast<int32_t>(row)).data() +
                       static_cast<size_t>(left) * host::PixelSize(layer.depth());
     if (converter.to_sdr_) {
-        return converter.to_sdr_->Pack(planes, left, right, target) ? 0 : 1;
-    }
-    if (layer.depth() == host::Depth::Eight) {
-        PackEight(planes, left, right, target);
+        converter.to_sdr_->ToneMap(planes, left, right, target);
+    } else if (layer.depth() == host::Depth::Eight) {
+        converter.packing_.eight(planes, left, right, target);
     } else if (converter.setup_.wide || converter.setup_.linear) {
-        PackFloat(planes, left, right, target);
+        converter.packing_.floats(planes, left, right, target);
     } else {
-        PackWidened(planes, left, right, target);
+        converter.packing_.widened(planes, left, right, target);
     }
     return 0;
 }

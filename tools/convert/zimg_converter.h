@@ -8,9 +8,11 @@
 // sRGB curve on the way.
 #pragma once
 
+#include "cpu_level.h"
 #include "ffmpeg_handles.h"
 #include "hdr_signal.h"
 #include "hdr_to_sdr.h"
+#include "layer_packing.h"
 #include "light_settings.h"
 #include "world.h"
 #include "zimg_support.h"
@@ -22,7 +24,12 @@ namespace tool {
 
 class ZimgConverter {
   public:
-    explicit ZimgConverter(const LightSettings& light = {}) : light_(light) {}
+    // Frames converted at `level` (zimg's code and the tool's passes),
+    // which the processor must have.
+    explicit ZimgConverter(const LightSettings& light = {}, CpuLevel level = ChosenCpuLevel())
+        : light_(light), level_(level), packing_(LayerPackingAt(level))
+    {
+    }
 
     // Whether zimg takes `frame`: planar YUV of native-endian integers, no
     // alpha, in a matrix that zimg and libswscale read alike.
@@ -61,6 +68,8 @@ class ZimgConverter {
     static int PackRow(void* self, unsigned row, unsigned left, unsigned right);
 
     const LightSettings light_;
+    const CpuLevel level_;
+    const LayerPacking& packing_;
     Setup setup_;
     ZimgGraphPtr graph_;
     AlignedBuffer scratch_;        // zimg's working memory

@@ -45,6 +45,23 @@ std::string ZimgFailure()
     return text;
 }
 
+zimg_cpu_type_e ZimgCpuFor(CpuLevel level)
+{
+    switch (level) {
+    case CpuLevel::Scalar:
+        return ZIMG_CPU_NONE;
+#if defined(__x86_64__) || defined(_M_X64)
+    case CpuLevel::Sse2:
+        return ZIMG_CPU_X86_SSE2;
+    case CpuLevel::Avx2:
+    case CpuLevel::Avx512:
+        return ZIMG_CPU_X86_AVX2;
+#endif
+    default:
+        return ZIMG_CPU_NONE;
+    }
+}
+
 zimg_image_format FloatRgbRow(unsigned width, zimg_color_primaries_e primaries)
 {
     zimg_image_format format;

@@ -2,6 +2,8 @@
 // in, owned, and its last error as text.
 #pragma once
 
+#include "cpu_level.h"
+
 #include <zimg.h>
 
 #include <cstddef>
@@ -33,6 +35,11 @@ size_t AlignedStride(size_t bytes);
 AlignedBuffer ScratchFor(const zimg_filter_graph& graph);
 
 std::string ZimgFailure();
+
+// zimg's own code for frames at `level`: its portable code, SSE2, or AVX2
+// for both the AVX2 and the AVX-512 levels, so that those two convert
+// alike.
+zimg_cpu_type_e ZimgCpuFor(CpuLevel level);
 
 // One row `width` pixels wide of full-range RGB float planes in linear
 // light with `primaries`: the form in which the tool's own passes hand rows

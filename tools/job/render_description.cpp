@@ -1,5 +1,6 @@
 #include "render_description.h"
 
+#include "cpu_level.h"
 #include "hdr_signal.h"
 #include "path_text.h"
 #include "picture_crop.h"
@@ -76,6 +77,9 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
         std::printf("columns     at keyframes: each column is lent the keyframe at or before its "
                     "frame, so the palette is approximate\n");
     }
+    std::printf("processor   %s: the conversion's passes at that level (the processor has %s; "
+                "CHROMASTRANDER_CPU forces one)\n",
+                CpuLevelName(ChosenCpuLevel()), ProcessorLevelsText().c_str());
     std::printf("mode        %s, %s\n", options.mode == PaletteMode::Color ? "color" : "luminance",
                 DepthText(options.depth).c_str());
     DescribeLight(info, options);
