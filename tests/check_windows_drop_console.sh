@@ -5,8 +5,9 @@
 # pseudo-terminal, through `script`), the program is the console's only
 # process, as there: it renders NAME.png and NAME.html beside the film, the
 # palette the Linux tool draws for the same command, then asks for a key and
-# waits for one before it ends. Started from cmd in that terminal, it shares
-# the console and ends without waiting.
+# waits for one before it ends; started with no argument at all (a double
+# click), it shows its help and waits likewise. Started from cmd in that
+# terminal, it shares the console and ends without waiting.
 # Usage: check_windows_drop_console.sh LINUX_TOOL WINE_TOOL_RUN TOOL.exe WORK_DIR
 # WINEPREFIX names the Wine prefix. Exits 77 (skipped) without the Linux tool.
 set -euo pipefail
@@ -82,22 +83,35 @@ expect_outputs() {
     grep -q '<html' "$work/$folder/$name.html" 2>/dev/null || fail "$folder: $name.html is no page"
 }
 
-# Dropped, in a console of its own: renders, asks, and waits for the key.
-start_on_terminal explorer \
+# Runs COMMAND in a console of its own, on FOLDER's terminal: it must ask
+# for a key, wait for one, and end well when it comes.
+expect_wait_for_key() {
+    local what=$1 folder=$2 command=$3 _
+    start_on_terminal "$folder" "$command"
+    for _ in $(seq $((PATIENCE * 10))); do
+        [[ $(shown "$work/$folder.shown") != *"$PROMPT"* ]] || break
+        kill -0 "$terminal" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ $(shown "$work/$folder.shown") == *"$PROMPT"* ]] ||
+        fail "$what in a console of its own did not ask for a key: it showed" \
+            "'$(shown "$work/$folder.shown")'"
+    sleep 2
+    kill -0 "$terminal" 2>/dev/null || fail "$what ended without waiting for a key"
+    printf 'x' >&"$keys"
+    expect_end "$what, given a key," "$folder"
+}
+
+# Dropped: renders beside the film, asks, and waits for the key.
+expect_wait_for_key "a dropped film's run" explorer \
     "$(printf '%q ' "$wine_run" "$tool" "$(windows_path "$work/explorer/$film")")"
-for _ in $(seq $((PATIENCE * 10))); do
-    [[ $(shown "$work/explorer.shown") != *"$PROMPT"* ]] || break
-    kill -0 "$terminal" 2>/dev/null || break
-    sleep 0.1
-done
-[[ $(shown "$work/explorer.shown") == *"$PROMPT"* ]] ||
-    fail "a dropped film's run in a console of its own did not ask for a key: it showed" \
-        "'$(shown "$work/explorer.shown")'"
 expect_outputs explorer
-sleep 2
-kill -0 "$terminal" 2>/dev/null || fail "a dropped film's run ended without waiting for a key"
-printf 'x' >&"$keys"
-expect_end "a dropped film's run, given a key," explorer
+
+# Double-clicked, with nothing to do: shows the help, and waits likewise.
+mkdir -p "$work/double-click"
+expect_wait_for_key "a double-clicked run" double-click "$(printf '%q ' "$wine_run" "$tool")"
+[[ $(shown "$work/double-click.shown") == *"Usage:chromastrander"* ]] ||
+    fail "a double-clicked run did not show the help: '$(shown "$work/double-click.shown")'"
 
 # From a terminal (cmd in the same console): no question, no wait.
 start_on_terminal terminal "$(printf '%q ' "$wine_run" cmd /c "$(windows_path "$tool")" "$film")"

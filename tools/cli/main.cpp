@@ -200,14 +200,17 @@ int main(int argc, char** argv)
                                          arguments.values() + arguments.count());
     Program program;
     const auto dropped = tool::DroppedFootageCommand(words, program.CommandNames());
-    if (!dropped) {
-        return program.Run(words);
+    // Started from Explorer, with footage dropped onto the program or with
+    // nothing (a double click): the window that shows the run closes as it
+    // ends, unless the user is given time to read it. A double click is
+    // shown the help.
+    const bool from_explorer = dropped || words.size() == 1;
+    if (!from_explorer || !tool::ConsoleWindowIsThisRunsAlone()) {
+        return program.Run(dropped ? *dropped : words);
     }
-    // Footage dropped onto the program from Explorer: the window that shows
-    // the run closes as it ends, unless the user is given time to read it.
-    const bool window_closes = tool::ConsoleWindowIsThisRunsAlone();
-    const int status = program.Run(*dropped);
-    if (window_closes && status < EXIT_SIGNALLED) {
+    const int status =
+        program.Run(dropped ? *dropped : std::vector<std::string>{words[0], "--help"});
+    if (status < EXIT_SIGNALLED) {
         tool::WaitForKeyBeforeClosing();
     }
     return status;
