@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using fixtures::FRAMES;
@@ -160,8 +162,9 @@ TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
 
     const ToolRun run = RunRender({"clips", "--output-dir", "out", "--csv", "--html", "--verbose"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "a.csv", "a.html", "b.png", "b.csv",
-                                                     "b.html", "c.png", "c.csv", "c.html"}));
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "a.csv", "a.html", "a.json", "b.png",
+                                                     "b.csv", "b.html", "b.json", "c.png", "c.csv",
+                                                     "c.html", "c.json", "index.html"}));
     for (const auto& f : files) {
         const std::string file = std::string("clips/") + f.file;
         if (f.passed == nullptr) {
@@ -185,7 +188,8 @@ TEST_F(BatchTest, AFolderStandsForTheFilmsDirectlyInIt)
     const ToolRun quiet = RunRender({"clips", "--output-dir", "quiet"});
     ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
     EXPECT_EQ(quiet.out.find("passed over"), std::string::npos) << quiet.out;
-    EXPECT_EQ(FilesIn("quiet"), (std::set<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(FilesIn("quiet"), (std::set<std::string>{"a.png", "a.json", "b.png", "b.json",
+                                                       "c.png", "c.json", "index.html"}));
 }
 
 TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
@@ -200,7 +204,7 @@ TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
         {"file:clip.nut", "clip"},
     };
     std::vector<std::string> args{"--output-dir", "out"};
-    std::set<std::string> expected;
+    std::set<std::string> expected{"index.html"};
     int film = 0;
     for (const auto& c : cases) {
         const std::filesystem::path path(std::string(c.footage).substr(
@@ -213,6 +217,7 @@ TEST_F(BatchTest, EachFilmIsNamedForItsFileOrItsSequence)
         }
         args.push_back(c.footage);
         expected.insert(std::string(c.name) + ".png");
+        expected.insert(std::string(c.name) + ".json");
         ++film;
     }
     const ToolRun run = RunRender(args);
@@ -261,8 +266,15 @@ TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
         const ToolRun run = RunRender(args);
         EXPECT_EQ(run.exit_code, 1) << run.err;
         ExpectNoSanitizerReport(run);
+        // Its record says why, for the folder's index.
+        const std::string record =
+            std::filesystem::path(c.footage).replace_extension(".json").string();
         EXPECT_EQ(FilesIn("out"),
-                  (std::set<std::string>{"first.png", "first.csv", "last.png", "last.csv"}));
+                  (std::set<std::string>{"first.png", "first.csv", "first.json", "last.png",
+                                         "last.csv", "last.json", record, "index.html"}));
+        const std::string recorded = Slurp(dir_ / "out" / record);
+        EXPECT_NE(recorded.find("\"succeeded\": false"), std::string::npos) << recorded;
+        EXPECT_NE(recorded.find("\"error\": \"" + c.error + "\""), std::string::npos) << recorded;
         EXPECT_NE(run.err.find("chromastrander: " + std::string(c.footage) + ": " + c.error + "\n"),
                   std::string::npos)
             << run.err;
@@ -295,6 +307,7 @@ TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
     WriteFilm("shot.nut", 3);
     WriteFilm("Shot.mov", 2);
     WriteFilm("take_1.nut", 0);
+    WriteFilm("index.nut", 1);
     fixtures::WritePngSequence(dir_ / "shot_%04d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
     fixtures::WritePngSequence(dir_ / "take_%d.png", 1, 2, WIDTH, HEIGHT, FilmPicture(1));
     std::filesystem::create_directory(dir_ / "linked");
@@ -321,6 +334,17 @@ TEST_F(BatchTest, OutputsThatWouldCollideAreRefusedBeforeAnyFilmRenders)
         {{"a.nut", "a.nut", "--output-dir", "out"},
          "a.nut and a.nut would both be written as out/a.png: render them into different "
          "folders, or rename one"},
+        // Every shard looks at the whole batch, so each refuses alike.
+        {{"a.nut", "sub/a.mov", "--output-dir", "out", "--shard", "0/2"},
+         "a.nut and sub/a.mov would both be written as out/a.png: render them into different "
+         "folders, or rename one"},
+        {{"a.nut", "sub/a.mov", "--output-dir", "out", "--shard", "1/2"},
+         "a.nut and sub/a.mov would both be written as out/a.png: render them into different "
+         "folders, or rename one"},
+        // The batch writes the folder's index at its end.
+        {{"a.nut", "index.nut", "--output-dir", "out", "--html"},
+         "index.nut's page would be written as out/index.html, the index of the folder's "
+         "palettes: render it into a folder of its own, or rename it"},
         {{"sub", "sub/a.mov", "--output-dir", "out"},
          "sub/a.mov and sub/a.mov would both be written as out/a.png: render them into "
          "different folders, or rename one"},
@@ -401,6 +425,23 @@ TEST_F(BatchTest, OutputsOfOneFilmAreRefusedForSeveral)
         {{"a.nut", "b.nut", "--output-dir", "out", "--jobs", "0"},
          2,
          "--jobs: 0: expected a whole number of 1 or more" + std::string(HELP)},
+        {{"a.nut", "-o", "palette.png", "--shard", "0/2"},
+         2,
+         "--shard goes with a batch: name its films with --output-dir DIR" + std::string(HELP)},
+        {{"a.nut", "-o", "palette.png", "--force"},
+         2,
+         "--force goes with a batch: name its films with --output-dir DIR" + std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--shard", "2/2"},
+         2,
+         "--shard: 2/2: the parts are counted from 0: K is at most N - 1" + std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--shard", "1"},
+         2,
+         "--shard: 1: expected K/N, the K-th of N parts counted from 0, such as 0/4" +
+             std::string(HELP)},
+        {{"a.nut", "b.nut", "--output-dir", "out", "--shard", "0/0"},
+         2,
+         "--shard: 0/0: expected K/N, the K-th of N parts counted from 0, such as 0/4" +
+             std::string(HELP)},
         // One folder is one footage argument: it says what to do instead.
         {{"clips", "-o", "palette.png"},
          1,
@@ -461,13 +502,236 @@ TEST_F(BatchTest, TwoJobsWriteWhatSingleRendersWrite)
         batch.insert(batch.end(), options.begin(), options.end());
         const ToolRun run = RunRender(batch);
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(FilesIn("batch"), FilesIn("single"));
+        std::set<std::string> outputs = FilesIn("batch");
+        std::erase_if(outputs, [](const std::string& file) {
+            return file.ends_with(".json") || file == "index.html";
+        });
+        EXPECT_EQ(outputs, FilesIn("single"));
         for (const auto& film : films) {
             for (const char* extension : {".png", ".csv"}) {
                 const std::string file = film.name + std::string(extension);
                 EXPECT_EQ(Slurp(dir_ / "batch" / file), Slurp(dir_ / "single" / file)) << file;
             }
         }
+    }
+}
+
+// Each film's record says what it was rendered from: a batch run again
+// renders only the films whose footage, options, outputs or record are not
+// what the record says, or all of them with --force.
+TEST_F(BatchTest, ABatchRunAgainRendersOnlyWhatIsMissingOrChanged)
+{
+    WriteFilm("a.nut", 0);
+    WriteFilm("b.nut", 1);
+    WriteFilm("c.nut", 2);
+    const std::vector<std::string> films{"a.nut", "b.nut", "c.nut", "--output-dir", "out", "--csv"};
+    const auto render_again = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = films;
+        args.insert(args.end(), options.begin(), options.end());
+        return RunRender(args);
+    };
+    ASSERT_EQ(render_again({}).exit_code, 0);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> options;
+        std::set<std::string> rendered; // the rest skipped
+    } cases[] = {
+        {"nothing", [] {}, {}, {}},
+        {"a film's footage", [this] { WriteFilm("b.nut", 3); }, {}, {"b.nut"}},
+        {"a palette removed",
+         [this] { std::filesystem::remove(dir_ / "out" / "c.png"); },
+         {},
+         {"c.nut"}},
+        {"a CSV removed",
+         [this] { std::filesystem::remove(dir_ / "out" / "a.csv"); },
+         {},
+         {"a.nut"}},
+        {"a record removed",
+         [this] { std::filesystem::remove(dir_ / "out" / "b.json"); },
+         {},
+         {"b.nut"}},
+        {"a record that is not one",
+         [this] { WriteFile(dir_ / "out" / "c.json", "{\"a\": 1"); },
+         {},
+         {"c.nut"}},
+        {"an option that shapes the palette",
+         [] {},
+         {"--mode", "luminance"},
+         {"a.nut", "b.nut", "c.nut"}},
+        {"that option taken back", [] {}, {}, {"a.nut", "b.nut", "c.nut"}},
+        {"an option that says more, and draws the same", [] {}, {"--verbose"}, {}},
+        {"an output asked for now", [] {}, {"--html"}, {"a.nut", "b.nut", "c.nut"}},
+        {"--force", [] {}, {"--html", "--force"}, {"a.nut", "b.nut", "c.nut"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        const ToolRun run = render_again(c.options);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        for (const char* film : {"a.nut", "b.nut", "c.nut"}) {
+            const std::string line = SummaryLine(run.out, film);
+            EXPECT_NE(line.find(" 6 frames "), std::string::npos) << run.out;
+            EXPECT_TRUE(
+                line.ends_with(c.rendered.contains(film) ? " s  ok" : "  ok, rendered before"))
+                << film << "\n"
+                << run.out;
+        }
+        const size_t skipped = 3 - c.rendered.size();
+        const std::string counts = "3 films: " + std::to_string(c.rendered.size()) + " rendered" +
+                                   (skipped > 0 ? ", " + std::to_string(skipped) + " skipped" : "");
+        EXPECT_NE(run.out.find(counts + "\n"), std::string::npos) << run.out;
+        const bool verbose = !c.options.empty() && c.options.front() == "--verbose";
+        EXPECT_EQ(run.out.find("skipping " + std::to_string(skipped) + " films rendered before") !=
+                      std::string::npos,
+                  verbose && skipped > 0)
+            << run.out;
+    }
+    ExpectPaletteOf("out/b.png", 3);
+}
+
+// A record is written after the film's outputs, whole or not at all: a
+// batch killed outright leaves none for the film it was rendering, which
+// renders again, while the film it had finished does not.
+TEST_F(BatchTest, ABatchKilledOutrightRendersAgainOnlyWhatWasMissing)
+{
+    SKIP_UNDER_WINE("a signal sent to the process reaches Wine, not the program");
+    constexpr int SLOW_FRAMES = 150; // seconds with the slow module
+    WriteFilm("done.nut", 0);
+    fixtures::WriteVideo(dir_ / "slow.nut", {"rawvideo", 25, 1, 8, 8}, SLOW_FRAMES, FilmPicture(1));
+    const std::vector<std::string> args{"render",
+                                        "done.nut",
+                                        "slow.nut",
+                                        "--output-dir",
+                                        "out",
+                                        "--plugin",
+                                        StandIn(CHROMASTRANDER_SLOW_PLUGIN)};
+    {
+        const AdoptedOrphans orphans;
+        StartedTool started(args, dir_, Group::ItsOwn);
+        // done.png and done.json, then slow.nut's temporary palette.
+        ASSERT_TRUE(WaitForFiles(started, 3)) << "the films never got under way";
+        EXPECT_EQ(kill(started.pid(), SIGKILL), 0);
+        EXPECT_EQ(started.Wait().signal, SIGKILL);
+        // Its film, told to stop, ends and takes away its temporary files.
+        while (waitpid(-1, nullptr, 0) > 0) {
+        }
+    }
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.json"}));
+    std::vector<std::string> again(args.begin() + 1, args.end());
+    const ToolRun run = RunRender(again);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("2 films: 1 rendered, 1 skipped\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(SummaryLine(run.out, "done.nut").ends_with("  ok, rendered before")) << run.out;
+    EXPECT_TRUE(SummaryLine(run.out, "slow.nut").ends_with(" s  ok")) << run.out;
+    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.json", "slow.png",
+                                                     "slow.json", "index.html"}));
+}
+
+// N shards, run at once on one folder, render each film once between them,
+// and write no index; `index` then shows them all.
+TEST_F(BatchTest, ShardsCoverTheBatchOnce)
+{
+    constexpr int FILMS = 7;
+    constexpr int SHARDS = 4;
+    std::vector<std::string> films;
+    for (int film = 0; film < FILMS; ++film) {
+        films.push_back("clips/f" + std::to_string(film) + ".nut");
+        WriteFilm(films.back(), film % 4);
+    }
+    std::vector<std::unique_ptr<StartedTool>> shards;
+    for (int shard = 0; shard < SHARDS; ++shard) {
+        shards.push_back(std::make_unique<StartedTool>(
+            std::vector<std::string>{"render", "clips", "--output-dir", "out", "--csv", "--shard",
+                                     std::to_string(shard) + "/" + std::to_string(SHARDS)},
+            dir_));
+    }
+    std::set<std::string> expected;
+    for (int shard = 0; shard < SHARDS; ++shard) {
+        SCOPED_TRACE("shard " + std::to_string(shard));
+        const ToolRun run = shards[shard]->Wait();
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        // Dealt round: film i to shard i mod N.
+        const int count = (FILMS - shard + SHARDS - 1) / SHARDS;
+        const std::string films_text = std::to_string(count) + (count == 1 ? " film" : " films");
+        EXPECT_NE(run.out.find(films_text + ": " + std::to_string(count) + " rendered\n"),
+                  std::string::npos)
+            << run.out;
+        for (int film = 0; film < FILMS; ++film) {
+            EXPECT_EQ(SummaryLine(run.out, films[film]).empty(), film % SHARDS != shard) << run.out;
+        }
+        EXPECT_EQ(run.out.find("index"), std::string::npos) << run.out;
+    }
+    for (int film = 0; film < FILMS; ++film) {
+        const std::string name = "f" + std::to_string(film);
+        ExpectPaletteOf("out/" + name + ".png", film % 4);
+        for (const char* extension : {".png", ".csv", ".json"}) {
+            expected.insert(name + extension);
+        }
+    }
+    EXPECT_EQ(FilesIn("out"), expected);
+
+    const ToolRun index = Run({"index", "out"});
+    ASSERT_EQ(index.exit_code, 0) << index.err;
+    EXPECT_EQ(index.out, "out/index.html: 7 palettes\n");
+    const std::string page = Slurp(dir_ / "out" / "index.html");
+    for (int film = 0; film < FILMS; ++film) {
+        EXPECT_NE(page.find("src=\"f" + std::to_string(film) + ".png\""), std::string::npos);
+    }
+}
+
+TEST_F(BatchTest, AnIndexNeedsAFolderOfRecords)
+{
+    std::filesystem::create_directory(dir_ / "empty");
+    WriteFile(dir_ / "empty" / "notes.json", "{\"not\": \"a record\"}\n");
+    const FolderContents before = Contents();
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string message;
+    } cases[] = {
+        {{"index", "missing"}, 1, "missing is not a folder"},
+        {{"index", "empty"},
+         1,
+         "empty holds no film's record (NAME.json): render films into it with --output-dir "
+         "first"},
+        {{"index"}, 2, "folder is required (see chromastrander index --help)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ExpectRefused(Run(c.args), {c.exit_code, c.message, Match::Whole}, before);
+    }
+}
+
+// A name's letters outside ASCII take one column each on a terminal (wide
+// ones two, accents none), however many bytes they are.
+TEST_F(BatchTest, TheSummaryLinesUpNamesOfAnyLetters)
+{
+    const struct {
+        const char* footage;
+        size_t width; // on a terminal
+    } films[] = {
+        {"plain.nut", 9},
+        {"caf\u00e9.nut", 8},
+        {"cafe\u0301.nut", 8},
+        {"\u65e5\u672c.nut", 8},
+        {"\u0436\u0443\u0440\u043d\u0430\u043b.nut", 10},
+    };
+    std::vector<std::string> args{"--output-dir", "out"};
+    int film = 0;
+    for (const auto& f : films) {
+        WriteFilm(f.footage, film++);
+        args.push_back(f.footage);
+    }
+    const ToolRun run = RunRender(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    constexpr size_t WIDEST = 10;
+    for (const auto& f : films) {
+        const std::string line = SummaryLine(run.out, f.footage);
+        const std::string after = line.substr(2 + std::string(f.footage).size());
+        EXPECT_TRUE(after.starts_with(std::string(WIDEST - f.width + 2, ' ') + "6 frames"))
+            << f.footage << "\n"
+            << run.out;
     }
 }
 
@@ -502,7 +766,7 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
                             dir_, Group::ItsOwn);
         // long2 starts once done.nut has ended; each film makes its
         // temporary files as it starts.
-        ASSERT_TRUE(WaitForFiles(started, 6)) << "the films never got under way";
+        ASSERT_TRUE(WaitForFiles(started, 7)) << "the films never got under way";
         EXPECT_EQ(kill(c.to_group ? -started.pid() : started.pid(), c.signal), 0);
         const ToolRun run = started.Wait();
         EXPECT_EQ(run.signal, 0);
@@ -511,7 +775,8 @@ TEST_F(BatchTest, ASignalStopsEveryFilmAndLeavesNoChildNorFileBehind)
         EXPECT_TRUE(run.err.ends_with("chromastrander: interrupted\n")) << run.err;
         EXPECT_NE(run.out.find("3 films: 1 rendered, 2 interrupted\n"), std::string::npos)
             << run.out;
-        EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.csv"}));
+        // No index: the batch did not end.
+        EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"done.png", "done.csv", "done.json"}));
         EXPECT_FALSE(AdoptedOrphans::AnyLeft()) << "a film's process outlived the batch";
     }
 }
@@ -529,7 +794,8 @@ TEST_F(BatchTest, OneProgressLineForTheBatchOnATerminal)
     EXPECT_NE(run.err.find("  b.nut"), std::string::npos) << run.err;
     // The films' own progress is not drawn over it.
     EXPECT_EQ(run.err.find(" fps"), std::string::npos) << run.err;
-    EXPECT_EQ(FilesIn("out"), (std::set<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(FilesIn("out"),
+              (std::set<std::string>{"a.png", "a.json", "b.png", "b.json", "index.html"}));
 }
 
 } // namespace

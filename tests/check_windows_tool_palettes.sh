@@ -6,7 +6,7 @@
 # of the conversion's passes that the processor has (CHROMASTRANDER_CPU
 # forced for both in turn; Wine runs on the same processor). A batch renders
 # films whose names hold spaces and letters outside ASCII, each in a process
-# of its own.
+# of its own, with its record and the folder's index.
 # Usage: check_windows_tool_palettes.sh LINUX_TOOL RUN_TOOL_UNDER_WINE PROGRAM.exe FOLDER
 # Exits 77 (skipped) when the Linux tool is not built: the native preset
 # builds it.
@@ -94,6 +94,10 @@ while IFS= read -r -d '' file; do
     other=windows/${file#linux/}
     if [ ! -f "$other" ]; then
         fail "chromastrander.exe did not write ${file#linux/}"
+    elif [[ $file == *.json ]]; then
+        # A film's record names the module, its size and times: each
+        # system's own. Both must tell of a film rendered.
+        grep -q '"succeeded": true' "$other" || fail "${file#linux/}: no film rendered"
     elif ! cmp -s "$file" "$other"; then
         fail "${file#linux/} differs between the Linux tool and chromastrander.exe"
     fi

@@ -77,19 +77,23 @@ TEST_F(DroppedFootageTest, AFolderRendersEachOfItsFilmsBesideIt)
     WriteFile(dir_ / "week" / "notes.txt", "two days\n");
     const ToolRun run = Run({"week"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
+    // Each film's palette and page, and the batch's records and index.
     EXPECT_EQ(FilesIn("week"),
-              (std::set<std::string>{"monday.mkv", "monday.png", "monday.html", "tuesday.nut",
-                                     "tuesday.png", "tuesday.html", "notes.txt"}));
+              (std::set<std::string>{"monday.mkv", "monday.png", "monday.html", "monday.json",
+                                     "tuesday.nut", "tuesday.png", "tuesday.html", "tuesday.json",
+                                     "notes.txt", "index.html"}));
     EXPECT_EQ(Slurp(dir_ / "week" / "monday.png"), RenderedAlone("week/monday.mkv"));
     EXPECT_EQ(Slurp(dir_ / "week" / "tuesday.png"), RenderedAlone("week/tuesday.nut"));
     ExpectPageOf("week/tuesday.html");
     EXPECT_NE(run.out.find("2 films: 2 rendered"), std::string::npos) << run.out;
 
-    // Dropped again, the palettes it wrote are stills, passed over, and
-    // the films' are written anew.
+    // Dropped again, what it wrote is passed over, and the films rendered
+    // whole before are skipped, their palettes as they were.
+    const std::string palette = Slurp(dir_ / "week" / "monday.png");
     const ToolRun again = Run({"week"});
     ASSERT_EQ(again.exit_code, 0) << again.err;
-    EXPECT_NE(again.out.find("2 films: 2 rendered"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("2 films: 0 rendered, 2 skipped"), std::string::npos) << again.out;
+    EXPECT_EQ(Slurp(dir_ / "week" / "monday.png"), palette);
 }
 
 TEST_F(DroppedFootageTest, OtherLoneWordsAreReadAsTheCommandLine)

@@ -3,6 +3,7 @@
 #include "ffmpeg_handles.h"
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
@@ -101,9 +102,10 @@ CodecContextPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPi
     return encoder;
 }
 
-// Sends a frame (or null, to drain) and writes every packet that comes out.
+// Sends a frame (or null, to drain) and writes every packet that comes out,
+// each lasting `duration` in the encoder's time base where it is given.
 void Encode(AVCodecContext* encoder, const AVFrame* frame, AVFormatContext* output,
-            AVStream* stream)
+            AVStream* stream, int64_t duration = 0)
 {
     Check(avcodec_send_frame(encoder, frame), "encode");
     PacketPtr packet(av_packet_alloc());
@@ -113,6 +115,9 @@ void Encode(AVCodecContext* encoder, const AVFrame* frame, AVFormatContext* outp
             return;
         }
         Check(err, "encode");
+        if (duration > 0) {
+            packet->duration = duration;
+        }
         av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         Check(av_interleaved_write_frame(output, packet.get()), "write packet");
@@ -228,6 +233,49 @@ void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int
         FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);
         frame->pts = i;
         Encode(encoder.get(), frame.get(), output.get(), stream);
+    }
+    Encode(encoder.get(), nullptr, output.get(), stream);
+    Check(av_write_trailer(output.get()), "write trailer");
+}
+
+void WritePhoneVideo(const std::filesystem::path& path, const PhoneVideo& video,
+                     const Picture& picture)
+{
+    OutputContextPtr output = AllocateOutput(path);
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_QTRLE);
+    CodecContextPtr encoder(avcodec_alloc_context3(codec));
+    encoder->width = video.width;
+    encoder->height = video.height;
+    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->time_base = AVRational{1, video.timescale};
+    encoder->gop_size = 12;
+    if (WantsGlobalHeader(*output)) {
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    Check(avcodec_open2(encoder.get(), codec, nullptr), "open QuickTime RLE encoder");
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    Check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "stream parameters");
+    stream->time_base = encoder->time_base;
+    if (video.rotation != 0) {
+        auto* matrix = reinterpret_cast<int32_t*>(
+            av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (matrix == nullptr) {
+            throw std::runtime_error("display matrix");
+        }
+        av_display_rotation_set(matrix, video.rotation); // clockwise, as shown
+    }
+    Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
+    Check(avformat_write_header(output.get(), nullptr), "write header");
+    // Each frame lasts until the next starts, the last as long as the one
+    // before it, so that the container's edit list holds them all. The
+    // encoder gives out each frame's packet at once.
+    const std::vector<int64_t>& times = video.times;
+    for (size_t i = 0; i < times.size(); ++i) {
+        FramePtr frame = RgbFrame(video.width, video.height, static_cast<int64_t>(i), picture);
+        frame->pts = times[i];
+        const size_t next = i + 1 < times.size() ? i + 1 : i;
+        const int64_t duration = times.size() > 1 ? times[next] - times[next - 1] : 1;
+        Encode(encoder.get(), frame.get(), output.get(), stream, duration);
     }
     Encode(encoder.get(), nullptr, output.get(), stream);
     Check(av_write_trailer(output.get()), "write trailer");

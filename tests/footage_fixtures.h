@@ -47,6 +47,21 @@ struct VideoFormat {
 void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int64_t count,
                 const Picture& picture);
 
+// Footage as phones write it, into a QuickTime file (QuickTime RLE,
+// lossless): each frame shown at a time of its own, so that the frame rate
+// may vary, and the picture marked to be turned to be shown.
+struct PhoneVideo {
+    int width; // as coded
+    int height;
+    int timescale;              // ticks a second
+    std::vector<int64_t> times; // each frame's time, in ticks, ascending
+    int rotation = 0;           // degrees clockwise the picture is turned to be shown
+};
+
+// The frames `picture` gives, in the coded picture's pixels.
+void WritePhoneVideo(const std::filesystem::path& path, const PhoneVideo& video,
+                     const Picture& picture);
+
 // Planar YUV footage, stored losslessly (FFV1), so that its samples are
 // known exactly.
 struct YuvVideo {

@@ -76,7 +76,7 @@ Row RowOf(const std::vector<float>& special, Distribution dist, unsigned seed)
 // out of BT.2020 colours far outside BT.709.
 Row PqSignal()
 {
-    const float darkest = tool::PqDisplayLight::DARKEST;
+    const float darkest = 1.0f / tool::PqDisplayLight::STEPS;
     const std::vector<float> special{0.0f,    -0.0f, darkest, darkest / 2,  1e-6f,    1e-3f,
                                      0.01f,   0.07f, 0.3f,    0.5f,         0.5696f,  0.58f,
                                      0.5808f, 0.7f,  0.7518f, 0.9f,         1.0f,     1.2f,

@@ -438,7 +438,7 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
         {{"about", "--plugn", "none.so"},
          2,
          "unknown option --plugn; did you mean --plugin? (see chromastrander about --help)"},
-        {{}, 2, "name a command: render, about or help" + program_help},
+        {{}, 2, "name a command: render, index, about or help" + program_help},
         {{"rendr", "-o", "palette.png"},
          2,
          "unknown command rendr; did you mean render?" + program_help},

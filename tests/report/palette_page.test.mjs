@@ -291,6 +291,31 @@ describe('pages of other renders', () => {
         assert.equal(first, '0:00:01', 'frame 12 is at 0.5 s: the first whole second is 1');
     });
 
+    test("a variable frame rate: the axis and the readout tell the film's own time", async () => {
+        // Red for a second, green for two at 15 fps, blue for one, at 30 fps
+        // elsewhere: the cuts at 1 s and 3 s are at columns 30 and 90.
+        const footage = join(OUTPUT, 'variable.mkv');
+        const colors = ['red', 'lime', 'blue'].map((color, i) =>
+            ['-f', 'lavfi', '-i', `color=c=${color}:s=32x18:r=30:d=${i === 1 ? 2 : 1}`]).flat();
+        execFileSync('ffmpeg', ['-v', 'error', '-y', ...colors, '-filter_complex',
+            "[0][1][2]concat=n=3,select='not(between(t,1,2.99)*mod(n,2))'", '-fps_mode', 'passthrough',
+            '-pix_fmt', 'yuv420p', '-c:v', 'ffv1', footage]);
+        const rendered = render('variable', [footage]);
+        await open(rendered.path);
+        assert.equal(rendered.colors.size, 120);
+        const header = await page.evaluate('document.querySelector("header").innerText');
+        assert.ok(header.includes('30 fps, from a variable frame rate (22.5 fps on average)'), header);
+        for (const [column, channel, time] of [[30, 1, '0:00:01.000'], [90, 2, '0:00:03.000']]) {
+            assert.ok(rendered.colors.get(column)[channel] > 200, `column ${column} starts the cut`);
+            assert.ok(rendered.colors.get(column - 1)[channel] < 50, `column ${column - 1} is before it`);
+            const shown = await pointAt(column);
+            assert.equal(shown.frame, String(column));
+            assert.equal(shown.time, time);
+        }
+        const ticks = await page.evaluate('[...document.querySelectorAll(".tick")].map((t) => t.textContent)');
+        assert.deepEqual(ticks.slice(0, 4), ['0:00:00', '0:00:01', '0:00:02', '0:00:03']);
+    });
+
     test('16 bits: the values as the CSV has them, 0..32768', async () => {
         const rendered = render('deep', ['--depth', '16', '--frames', '60']);
         await open(rendered.path);

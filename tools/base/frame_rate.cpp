@@ -59,6 +59,22 @@ std::string FrameRate::Text() const
     return std::to_string(numerator) + "/" + std::to_string(denominator);
 }
 
+std::string FrameRate::DecimalText() const
+{
+    // Rounded to thousandths in whole numbers, so that no rate shows as
+    // 29.969999.
+    const int64_t thousandths = (int64_t{numerator} * 1000 + denominator / 2) / denominator;
+    if (thousandths == 0) {
+        return Text(); // a frame every few minutes or more: "1/600"
+    }
+    std::string text = std::to_string(thousandths / 1000);
+    std::string decimals = std::to_string(1000 + thousandths % 1000).substr(1);
+    while (!decimals.empty() && decimals.back() == '0') {
+        decimals.pop_back();
+    }
+    return decimals.empty() ? text : text + "." + decimals;
+}
+
 std::optional<FrameRate> MakeFrameRate(int64_t numerator, int64_t denominator)
 {
     if (numerator <= 0 || denominator <= 0) {

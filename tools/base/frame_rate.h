@@ -15,7 +15,8 @@ struct FrameRate {
     int32_t denominator = 1;
 
     double PerSecond() const { return static_cast<double>(numerator) / denominator; }
-    std::string Text() const; // "25" or "24000/1001"
+    std::string Text() const;        // "25" or "24000/1001"
+    std::string DecimalText() const; // "25", "29.97" or "23.976": to three decimals, or "1/600"
 };
 
 // The rate in lowest terms, scaled down to fit 32 bits if need be; nullopt

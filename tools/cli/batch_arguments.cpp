@@ -1,5 +1,6 @@
 #include "batch_arguments.h"
 
+#include "film_outputs.h"
 #include "path_text.h"
 #include "whole_number.h"
 
@@ -13,10 +14,42 @@ namespace {
 
 constexpr const char* OUTPUT_DIR = "--output-dir";
 constexpr const char* JOBS = "--jobs";
-// The options of the batch itself, and the outputs it names for each film:
-// none of them is passed on to a film's render as given.
-constexpr std::string_view NOT_FOR_EACH_FILM[] = {OUTPUT_DIR, "--csv",    "--html",  JOBS,
-                                                  "--output", "--colors", "--report"};
+constexpr const char* FORCE = "--force";
+constexpr const char* SHARD = "--shard";
+// The options of the batch itself: none of them is passed on to a film's
+// render as given, nor the outputs the batch names for each film.
+constexpr std::string_view BATCH_OWN[] = {OUTPUT_DIR, JOBS, FORCE, SHARD};
+
+bool IsBatchOwn(const CLI::Option& option)
+{
+    const auto named = [&option](const char* name) { return name && option.check_name(name); };
+    return std::ranges::any_of(BATCH_OWN,
+                               [&named](std::string_view name) { return named(name.data()); }) ||
+           std::ranges::any_of(FILM_OUTPUTS, [&named](const FilmOutputKind* kind) {
+               return named(kind->option) || named(kind->batch_flag);
+           });
+}
+
+// "K/N", K from 0 to N - 1.
+BatchShard ParseShard(const std::string& text)
+{
+    const size_t slash = text.find('/');
+    const std::string expected = "expected K/N, the K-th of N parts counted from 0, such as 0/4";
+    if (slash == std::string::npos) {
+        throw std::invalid_argument(expected);
+    }
+    BatchShard shard;
+    try {
+        shard.index = ParseWholeNumber(text.substr(0, slash), 0);
+        shard.count = ParseWholeNumber(text.substr(slash + 1), 1);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(expected);
+    }
+    if (shard.index >= shard.count) {
+        throw std::invalid_argument("the parts are counted from 0: K is at most N - 1");
+    }
+    return shard;
+}
 
 // "3 films are given".
 std::string SeveralFilms(const BatchOptions& batch)
@@ -50,15 +83,15 @@ std::optional<std::string> BatchMistake(const BatchOptions& batch, const RenderO
     if (batch.footage.empty()) {
         return "--output-dir needs footage: name films, or a folder of them";
     }
+    if (!batch.record.empty()) {
+        return "--record tells of one film's render, not of a batch";
+    }
     return std::nullopt;
 }
 
 bool IsForEachFilm(const CLI::Option& option)
 {
-    return !option.get_positional() &&
-           std::ranges::none_of(NOT_FOR_EACH_FILM, [&option](std::string_view name) {
-               return option.check_name(std::string(name));
-           });
+    return !option.get_positional() && !IsBatchOwn(option);
 }
 
 // The name that gives the option again: its first long name, or its short.
@@ -85,10 +118,11 @@ void AddBatchOptions(CLI::App& render, BatchOptions& batch)
             "Render each film into DIR/NAME.png, NAME its file name without the extension "
             "(made if missing)")
         ->type_name("DIR");
-    render.add_flag("--csv", batch.csv,
-                    "With --output-dir: also write each palette as DIR/NAME.csv");
-    render.add_flag("--html", batch.html,
-                    "With --output-dir: also write each palette's page as DIR/NAME.html");
+    for (const FilmOutputKind* kind : FILM_OUTPUTS) {
+        if (kind->batch_flag) {
+            render.add_flag(kind->batch_flag, batch.*kind->asked, kind->batch_help);
+        }
+    }
     render
         .add_option_function<std::string>(
             JOBS,
@@ -102,6 +136,28 @@ void AddBatchOptions(CLI::App& render, BatchOptions& batch)
             "With --output-dir: render up to N films at once, each in a process of its own "
             "[default: 1]")
         ->type_name("N");
+    render.add_flag(FORCE, batch.force,
+                    "With --output-dir: render every film again, even those whose record "
+                    "(DIR/NAME.json) says they were rendered from the same footage and options");
+    render
+        .add_option_function<std::string>(
+            SHARD,
+            [&batch](const std::string& text) {
+                try {
+                    batch.shard = ParseShard(text);
+                } catch (const std::invalid_argument& reason) {
+                    throw CLI::ValidationError(SHARD, text + ": " + reason.what());
+                }
+            },
+            "With --output-dir: render only the K-th of N parts of the films (K from 0, the "
+            "films dealt round in order), so that N runs, on any machines, cover them once")
+        ->type_name("K/N");
+    // How a batch's film reports back, named by the batch: not for people.
+    render
+        .add_option_function<std::string>(
+            RECORD_OUTPUT.option,
+            [&batch](const std::string& path) { batch.record = PathOf(path); }, "")
+        ->group("");
 }
 
 bool IsBatch(const BatchOptions& batch)
@@ -123,6 +179,11 @@ std::optional<std::string> RenderMistake(const CLI::App& render, const BatchOpti
     }
     if (render.get_option(JOBS)->count() > 0) {
         return "--jobs renders several films at once: name them with --output-dir DIR";
+    }
+    for (const char* option : {FORCE, SHARD}) {
+        if (render.get_option(option)->count() > 0) {
+            return std::string(option) + " goes with a batch: name its films with --output-dir DIR";
+        }
     }
     if (options.output.empty()) {
         return "--output is required, or --output-dir for several films";

@@ -1,11 +1,13 @@
 // chromastrander: plays footage through the Chromastrander effect, with our
 // host standing in for the compositing application, and writes its palette.
 #include "about_command.h"
+#include "archive_index.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
 #include "console_window.h"
 #include "cpu_level.h"
 #include "dropped_footage.h"
+#include "film_render.h"
 #include "help_command.h"
 #include "interrupt.h"
 #include "path_text.h"
@@ -24,9 +26,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,102 +57,127 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
         return tool::RunBatch(batch, options);
     }
     options.footage = batch.footage.empty() ? "" : batch.footage.front();
-    tool::RunRender(options);
+    if (!batch.record.empty()) {
+        tool::RenderFilm(options, tool::OptionsForEachFilm(render), batch.record);
+    } else {
+        tool::RunRender(options);
+    }
     return EXIT_SUCCESS;
 }
 
-// The program's commands, their options and what each was given.
-class Program {
-  public:
-    Program();
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    std::vector<std::string> CommandNames() const;
-    // Runs what the words ask, the program's name first; returns the exit
-    // status.
-    int Run(const std::vector<std::string>& words);
-
-  private:
-    int RunCommand();
-
-    CLI::App app_{"Plays footage through the Chromastrander effect and writes the palette it "
-                  "draws: one stripe per frame, in the frame's average colour.",
-                  "chromastrander"};
-    tool::RenderOptions render_options_;
-    tool::BatchOptions batch_options_;
-    CLI::App* render_ = nullptr;
-    std::optional<std::filesystem::path> about_plugin_;
-    CLI::App* about_ = nullptr;
-    std::string help_topic_;
-    CLI::App* help_ = nullptr;
-};
-
-Program::Program()
+// The index command: DIR/index.html from the records of the films there.
+int RunIndexCommand(const std::filesystem::path& folder)
 {
-    // Options are --names on every system: on Windows, CLI11 would also take
-    // an argument that starts with / for an option, such as /films/a.mp4.
-    app_.allow_windows_style_options(false);
-    app_.require_subcommand(0, 1);
-    app_.allow_extras(); // left over, to be named with the nearest known name
-    app_.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
-
-    render_ = app_.add_subcommand("render", "Render footage through the effect into a "
-                                            "palette PNG");
-    tool::AddRenderOptions(*render_, render_options_);
-    tool::AddBatchOptions(*render_, batch_options_);
-    render_->allow_extras();
-
-    about_ = app_.add_subcommand("about", "Print the effect's About text");
-    about_
-        ->add_option_function<std::string>(
-            "--plugin", [this](const std::string& path) { about_plugin_ = tool::PathOf(path); },
-            tool::PluginHelp())
-        ->type_name("PATH");
-    about_->allow_extras();
-
-    help_ = tool::AddHelpCommand(app_, help_topic_);
-    app_.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
-                "--help\n\n"
-                "chromastrander FILM, as when a film is dropped onto the program: renders it "
-                "over " +
-                std::to_string(tool::DROPPED_FILM_COLUMNS) +
-                " columns into NAME.png and NAME.html beside it;\n"
-                "chromastrander FOLDER: each film in FOLDER likewise");
+    const tool::ArchiveIndex index = tool::WriteArchiveIndex(folder);
+    std::printf("%s: %zu %s", tool::TextOf(index.page).c_str(), index.films,
+                index.films == 1 ? "palette" : "palettes");
+    if (index.failed > 0) {
+        std::printf(", %zu %s failed", index.failed, index.failed == 1 ? "film" : "films");
+    }
+    std::printf("\n");
+    return EXIT_SUCCESS;
 }
 
-std::vector<std::string> Program::CommandNames() const
+std::vector<std::string> CommandNames(const CLI::App& app)
 {
     std::vector<std::string> names;
-    for (const CLI::App* command : app_.get_subcommands({})) {
+    for (const CLI::App* command : app.get_subcommands({})) {
         names.push_back(command->get_name());
     }
     return names;
 }
 
-int Program::Run(const std::vector<std::string>& words)
+// The program, run on `words` (its name first). Started from Explorer, with
+// footage dropped onto it or with nothing (a double click), in a console
+// window opened for it alone, which closes as the run ends, it sets
+// `keep_window`; a double click is shown the help.
+int RunProgram(std::vector<std::string> words, bool& keep_window)
 {
+    CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
+                 "draws: one stripe per frame, in the frame's average colour.",
+                 "chromastrander"};
+    // Options are --names on every system: on Windows, CLI11 would also take
+    // an argument that starts with / for an option, such as /films/a.mp4.
+    app.allow_windows_style_options(false);
+    app.require_subcommand(0, 1);
+    app.allow_extras(); // left over, to be named with the nearest known name
+    app.set_version_flag("--version", tool::ProgramVersion(), "Print the version and exit");
+
+    tool::RenderOptions render_options;
+    CLI::App* render = app.add_subcommand("render", "Render footage through the effect into a "
+                                                    "palette PNG");
+    tool::AddRenderOptions(*render, render_options);
+    tool::BatchOptions batch_options;
+    tool::AddBatchOptions(*render, batch_options);
+    render->allow_extras();
+
+    std::optional<std::filesystem::path> about_plugin;
+    CLI::App* about = app.add_subcommand("about", "Print the effect's About text");
+    about
+        ->add_option_function<std::string>(
+            "--plugin",
+            [&about_plugin](const std::string& path) { about_plugin = tool::PathOf(path); },
+            tool::PluginHelp())
+        ->type_name("PATH");
+    about->allow_extras();
+
+    std::filesystem::path index_folder;
+    CLI::App* index = app.add_subcommand(
+        "index", "Write DIR/index.html, the palettes of the films a batch rendered into DIR, "
+                 "one under the other");
+    index
+        ->add_option_function<std::string>(
+            "folder",
+            [&index_folder](const std::string& path) { index_folder = tool::PathOf(path); },
+            "The folder the batch rendered into (--output-dir), its films' records (NAME.json) "
+            "in it")
+        ->type_name("DIR")
+        ->required();
+    index->footer("Examples:\n"
+                  "  chromastrander render films/ --output-dir palettes --shard 0/2\n"
+                  "  chromastrander render films/ --output-dir palettes --shard 1/2\n"
+                  "  chromastrander index palettes");
+    index->allow_extras();
+
+    std::string help_topic;
+    CLI::App* help = tool::AddHelpCommand(app, help_topic);
+    app.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
+               "--help\n\n"
+               "chromastrander FILM, as when a film is dropped onto the program: renders it over " +
+               std::to_string(tool::DROPPED_FILM_COLUMNS) +
+               " columns into NAME.png and NAME.html beside it;\n"
+               "chromastrander FOLDER: each film in FOLDER likewise");
+
+    // Asked before the run starts processes of its own, which share the window.
+    if (const auto dropped = tool::DroppedFootageCommand(words, CommandNames(app))) {
+        words = *dropped;
+        keep_window = tool::ConsoleWindowIsThisRunsAlone();
+    } else if (words.size() == 1 && tool::ConsoleWindowIsThisRunsAlone()) {
+        words.push_back("--help");
+        keep_window = true;
+    }
     // CLI11 reads the words last first, without the program's name.
     std::vector<std::string> backwards(words.rbegin(), words.rend() - 1);
     try {
-        app_.parse(backwards);
+        app.parse(backwards);
     } catch (const CLI::Success& done) {
-        return app_.exit(done); // --help, --version
+        return app.exit(done); // --help, --version
     } catch (const CLI::ParseError& error) {
-        return tool::ReportUsageError(app_, error.what());
+        return tool::ReportUsageError(app, error.what());
     }
-    if (const auto unexpected = tool::UnexpectedArgument(app_)) {
-        return tool::ReportUsageError(app_, *unexpected);
+    if (const auto unexpected = tool::UnexpectedArgument(app)) {
+        return tool::ReportUsageError(app, *unexpected);
     }
-    if (*help_) {
-        return tool::RunHelp(app_, *help_, help_topic_);
+    if (*help) {
+        return tool::RunHelp(app, *help, help_topic);
     }
-    if (!*render_ && !*about_) {
-        return tool::ReportUsageError(app_, "name a command: render, about or help");
+    if (!*render && !*about && !*index) {
+        return tool::ReportUsageError(app, "name a command: render, index, about or help");
     }
-    if (*render_) {
-        if (const auto mistake = tool::RenderMistake(*render_, batch_options_, render_options_)) {
-            return tool::ReportUsageError(app_, *mistake);
+
+    if (*render) {
+        if (const auto mistake = tool::RenderMistake(*render, batch_options, render_options)) {
+            return tool::ReportUsageError(app, *mistake);
         }
         // A level forced for the conversion's passes must be one this
         // processor runs.
@@ -161,21 +186,20 @@ int Program::Run(const std::vector<std::string>& words)
             return tool::EXIT_USAGE;
         }
     }
-    return RunCommand();
-}
 
-int Program::RunCommand()
-{
-    av_log_set_level(render_options_.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
+    av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
-        if (*render_) {
-            return RunRenderCommand(*render_, batch_options_, render_options_);
+        if (*render) {
+            return RunRenderCommand(*render, batch_options, render_options);
         }
-        tool::RunAbout(about_plugin_);
+        if (*index) {
+            return RunIndexCommand(index_folder);
+        }
+        tool::RunAbout(about_plugin);
     } catch (const tool::Interrupted& stop) {
         return ReportInterrupted(stop.signal());
     } catch (const tool::CommandLineError& mistake) {
-        return tool::ReportUsageError(app_, mistake.what());
+        return tool::ReportUsageError(app, mistake.what());
     } catch (const std::bad_alloc&) {
         return Report("out of memory");
     } catch (const std::exception& failure) {
@@ -196,21 +220,10 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
     tool::SpeakUtf8();
     tool::ProgramArguments arguments(argc, argv);
-    const std::vector<std::string> words(arguments.values(),
-                                         arguments.values() + arguments.count());
-    Program program;
-    const auto dropped = tool::DroppedFootageCommand(words, program.CommandNames());
-    // Started from Explorer, with footage dropped onto the program or with
-    // nothing (a double click): the window that shows the run closes as it
-    // ends, unless the user is given time to read it. A double click is
-    // shown the help.
-    const bool from_explorer = dropped || words.size() == 1;
-    if (!from_explorer || !tool::ConsoleWindowIsThisRunsAlone()) {
-        return program.Run(dropped ? *dropped : words);
-    }
+    bool keep_window = false;
     const int status =
-        program.Run(dropped ? *dropped : std::vector<std::string>{words[0], "--help"});
-    if (status < EXIT_SIGNALLED) {
+        RunProgram({arguments.values(), arguments.values() + arguments.count()}, keep_window);
+    if (keep_window && status < EXIT_SIGNALLED) {
         tool::WaitForKeyBeforeClosing();
     }
     return status;

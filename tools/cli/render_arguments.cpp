@@ -1,6 +1,7 @@
 #include "render_arguments.h"
 
 #include "column_plan.h"
+#include "film_outputs.h"
 #include "frame_position.h"
 #include "path_text.h"
 #include "picture_rect.h"
@@ -131,8 +132,10 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             [&options](const std::string& text) {
                 options.rate = ParsedOrRejected("--rate", text, ParseFrameRate);
             },
-            "Frame rate, e.g. 25, 29.97 or 24000/1001 [default: the video's own, 24 for image "
-            "sequences and the built-in footage]")
+            "Frame rate (25, 29.97 or 24000/1001) at which the frames play one after "
+            "another; a video of variable frame rate (a phone's) is played at it in its own "
+            "time, each frame the picture on screen then [default: the video's own, a variable "
+            "one's nominal rate; 24 for image sequences and the built-in footage]")
         ->type_name("FPS");
     AddPosition(
         render, "--start", [&options](FramePosition start) { options.start_at = start; },
@@ -159,8 +162,8 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "--crop", [&options](const std::string& text) { ParseCrop(options, text); },
             "Lend the effect only the picture inside black bars (letterbox, pillarbox), which "
             "would darken every column: auto finds it in frames spread over the footage, "
-            "WIDTHxHEIGHT+X+Y names it in the footage's pixels (1920x800+0+140) [default: the "
-            "whole frame]")
+            "WIDTHxHEIGHT+X+Y names it in the footage's pixels as shown, a rotated (portrait) "
+            "video upright (1920x800+0+140) [default: the whole frame]")
         ->type_name("auto|WxH+X+Y");
     render
         .add_flag("--keyframes", options.keyframes,
@@ -220,7 +223,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
 {
     render
         .add_option_function<std::string>(
-            "-o,--output", [&options](const std::string& path) { options.output = PathOf(path); },
+            std::string("-o,") + PALETTE_OUTPUT.option,
+            [&options](const std::string& path) { options.output = PathOf(path); },
             "Where to write the palette PNG")
         ->type_name("PNG");
     render
@@ -234,13 +238,15 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
         ->type_name("WIDTHxHEIGHT");
     render
         .add_option_function<std::string>(
-            "--colors", [&options](const std::string& path) { options.colors = PathOf(path); },
+            CSV_OUTPUT.option,
+            [&options](const std::string& path) { options.colors = PathOf(path); },
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
             "(0..255, or 0..32768 at 16 bits)")
         ->type_name("FILE.csv");
     render
         .add_option_function<std::string>(
-            "--report", [&options](const std::string& path) { options.report = PathOf(path); },
+            PAGE_OUTPUT.option,
+            [&options](const std::string& path) { options.report = PathOf(path); },
             "Also write a page of the palette to open in a browser, one file that needs nothing "
             "else: point at a column for its frame, time and colour; lightness, saturation and "
             "hue over time")

@@ -7,6 +7,7 @@
 #include "ffmpeg_handles.h"
 #include "frame_rate.h"
 #include "frame_size.h"
+#include "picture_rotation.h"
 #include "world.h"
 
 #include <cstdint>
@@ -20,11 +21,19 @@ namespace tool {
 struct FootageInfo {
     std::string name;   // the path, or what the footage is
     std::string format; // container and codec, for --verbose
-    int32_t width = 0;  // pixels, as the footage declares them
+    int32_t width = 0;  // pixels, as the footage declares them (as coded)
     int32_t height = 0;
+    Rotation rotation = 0;              // how the picture is turned to be shown
     FrameRate rate;                     // frames per second
     std::optional<int64_t> frame_count; // as the footage declares it; may be an estimate
+    // Footage whose frames are shown at varying intervals: their rate on
+    // average. It is played at `rate`, frame n the one on screen at
+    // n / rate seconds, and `frame_count` counts those frames.
+    std::optional<FrameRate> average_rate;
     AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED; // as the stream is tagged
+
+    // The picture's size as shown.
+    FrameSize Displayed() const { return DisplayedSize({width, height}, rotation); }
 };
 
 // A frame taken out of the footage, to be written into a layer.

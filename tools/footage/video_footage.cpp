@@ -6,11 +6,13 @@
 #include "tool_error.h"
 
 extern "C" {
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -83,6 +85,30 @@ std::optional<int64_t> FrameCountOf(const AVFormatContext& input, const AVStream
         return std::llround(static_cast<double>(input.duration) / AV_TIME_BASE * rate->PerSecond());
     }
     return std::nullopt;
+}
+
+// How the stream's display matrix turns its picture to be shown, where it
+// turns it by quarter turns; a matrix that does anything else (mirrors it,
+// turns it by another angle) is passed over.
+Rotation RotationOf(const AVStream& stream)
+{
+    size_t size = 0;
+    const uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix == nullptr || size < 9 * sizeof(int32_t)) {
+        return 0;
+    }
+    int32_t values[9];
+    std::memcpy(values, matrix, sizeof values);
+    if (int64_t{values[0]} * values[4] < int64_t{values[1]} * values[3]) {
+        return 0; // a mirror image, which no turn makes
+    }
+    // FFmpeg gives the angle counterclockwise, from -180 to 180.
+    const double clockwise = -av_display_rotation_get(values);
+    const double turns = std::round(clockwise / 90);
+    if (std::isnan(clockwise) || std::abs(clockwise - turns * 90) > 1) {
+        return 0;
+    }
+    return static_cast<Rotation>((static_cast<int>(turns) % 4 + 4) % 4 * 90);
 }
 
 bool IsTooLarge(int width, int height)
@@ -242,6 +268,7 @@ void VideoFootage::Describe(std::optional<FrameRate> rate)
     info_.rate = rate.value_or(sequence || !own ? IMAGE_SEQUENCE_RATE : *own);
     info_.frame_count = FrameCountOf(*input_, stream, own);
     info_.transfer = stream.codecpar->color_trc;
+    info_.rotation = RotationOf(stream);
 
     const char* pixels = av_get_pix_fmt_name(static_cast<AVPixelFormat>(stream.codecpar->format));
     info_.format = std::string(sequence ? "image sequence" : input_->iformat->name) + ", " +
@@ -269,6 +296,11 @@ int64_t VideoFootage::CountFrames(const std::function<void(int64_t)>& progress)
     Indexed();
     ReturnToStart();
     return index_->frames();
+}
+
+bool VideoFootage::timed() const
+{
+    return !IsImageSequence(*input_->iformat) && (input_->iformat->flags & AVFMT_NOTIMESTAMPS) == 0;
 }
 
 void VideoFootage::UseIndex(PacketIndex index)

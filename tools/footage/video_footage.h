@@ -38,6 +38,10 @@ class VideoFootage final : public Footage {
     // own, or a seek went wrong).
     const PacketIndex& index() const { return *index_; }
     bool seeks() const { return by_timestamp_; }
+    // Whether the frames carry times of their own, at which they are shown
+    // (not an image sequence, nor a raw stream), and what they count in.
+    bool timed() const;
+    AVRational time_base() const { return input_->streams[stream_]->time_base; }
     // Before the first frame: takes the packet index that another reader
     // of the same footage read, in place of CountFrames.
     void UseIndex(PacketIndex index);

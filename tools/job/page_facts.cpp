@@ -17,6 +17,16 @@ std::string FramesLent(int64_t frames, int64_t start)
            std::to_string(start + frames - 1) + ")";
 }
 
+// "29.97 fps", or for a variable frame rate "30 fps, from a variable
+// frame rate (24.99 fps on average)".
+std::string RateText(const FootageInfo& info)
+{
+    const std::string rate = info.rate.DecimalText() + " fps";
+    return info.average_rate ? rate + ", from a variable frame rate (" +
+                                   info.average_rate->DecimalText() + " fps on average)"
+                             : rate;
+}
+
 std::string Title(const std::string& name)
 {
     const std::string file = TextOf(PathOf(name).filename());
@@ -45,8 +55,8 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
         {"Footage", info.name},
         {"Frames", FramesLent(frames, options.start) +
                        (plan.frames() ? ", over " + ColumnsText(rendered) : "")},
-        {"Rate", info.rate.Text() + " fps"},
-        {"Size", FrameSize{info.width, info.height}.Text()},
+        {"Rate", RateText(info)},
+        {"Size", info.Displayed().Text()},
         {"Palette", size.Text()},
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
         {"Depth", DepthText(options.depth)},

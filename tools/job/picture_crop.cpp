@@ -75,7 +75,7 @@ std::string BarsText(FrameSize frame, PictureRect picture)
 
 void ChooseCrop(RenderOptions& options, const FootageInfo& info)
 {
-    const FrameSize frame{info.width, info.height};
+    const FrameSize frame = info.Displayed();
     if (options.crop) {
         if (!options.crop->Inside(frame)) {
             throw CommandLineError("--crop " + options.crop->Text() + " reaches outside the " +
@@ -87,11 +87,23 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
         return; // the built-in footage has no bars
     }
     if (options.crop_auto) {
-        options.crop = FindPicture(options.footage);
+        const std::optional<PictureRect> found = FindPicture(options.footage);
+        if (found) {
+            options.crop = DisplayedRect(*found, {info.width, info.height}, info.rotation);
+        }
     }
 }
 
-void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar& bar)
+std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info)
+{
+    if (!options.crop) {
+        return std::nullopt;
+    }
+    return CodedRect(*options.crop, {info.width, info.height}, info.rotation);
+}
+
+void WarnOfBars(const RenderOptions& options, const AVFrame* first, Rotation rotation,
+                ProgressBar& bar)
 {
     if (options.crop_auto || options.crop || first == nullptr) {
         return;
@@ -104,7 +116,9 @@ void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar&
         return; // a warning is not worth failing the render for
     }
     if (const std::optional<PictureRect> picture = Framed(area)) {
-        Warn(&bar, "the picture has black bars (" + BarsText(frame, *picture) +
+        Warn(&bar, "the picture has black bars (" +
+                       BarsText(DisplayedSize(frame, rotation),
+                                DisplayedRect(*picture, frame, rotation)) +
                        "); --crop auto leaves them out");
     }
 }

@@ -8,22 +8,29 @@
 #include "footage.h"
 #include "frame_size.h"
 #include "picture_rect.h"
+#include "picture_rotation.h"
 #include "progress_bar.h"
 #include "render_options.h"
 
+#include <optional>
 #include <string>
 
 namespace tool {
 
 // Sets `options.crop`: --crop's rectangle, checked against the picture
 // (CommandLineError when it reaches outside), or for --crop auto the
-// picture found within black bars (none when there are none).
+// picture found within black bars (none when there are none). Both are of
+// the picture as shown, which a rotation turns.
 void ChooseCrop(RenderOptions& options, const FootageInfo& info);
+
+// After ChooseCrop: the rectangle of the frames as decoded that is lent.
+std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info);
 
 // Without --crop, before the first frame renders: warns when that frame,
 // the `first` picture decoded (null for footage made in code), shows black
-// bars.
-void WarnOfBars(const RenderOptions& options, const AVFrame* first, ProgressBar& bar);
+// bars, told as the picture is shown, turned by `rotation`.
+void WarnOfBars(const RenderOptions& options, const AVFrame* first, Rotation rotation,
+                ProgressBar& bar);
 
 // How wide the bars are around `picture` in a frame of `frame`: "140 rows
 // top and bottom", "8 rows top, 10 bottom, 240 columns left and right".

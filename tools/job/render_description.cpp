@@ -18,12 +18,40 @@ std::string CropDescription(const FootageInfo& info, const RenderOptions& option
     if (!options.crop) {
         return "none: --crop auto found no black bars";
     }
-    const std::string rect = options.crop->Text() + " of " + std::to_string(info.width) + "x" +
-                             std::to_string(info.height);
+    const std::string rect = options.crop->Text() + " of " + info.Displayed().Text();
     if (!options.crop_auto) {
         return rect + ", as given";
     }
-    return rect + ", inside black bars of " + BarsText({info.width, info.height}, *options.crop);
+    return rect + ", inside black bars of " + BarsText(info.Displayed(), *options.crop);
+}
+
+// "1080x1920 (coded 1920x1080, turned 90° clockwise to be shown)".
+std::string SizeDescription(const FootageInfo& info)
+{
+    const std::string shown = info.Displayed().Text();
+    if (info.rotation == 0) {
+        return shown;
+    }
+    return shown + " (coded " + FrameSize{info.width, info.height}.Text() + ", turned " +
+           std::to_string(info.rotation) + "° clockwise to be shown)";
+}
+
+// "29.97 fps (30000/1001): time scale 30000, time step 1001", and how a
+// variable frame rate is played.
+std::string TimeDescription(const FootageInfo& info)
+{
+    const FrameRate rate = info.rate;
+    std::string text = rate.DecimalText() + " fps";
+    if (rate.denominator != 1) {
+        text += " (" + rate.Text() + ")";
+    }
+    text += ": time scale " + std::to_string(rate.numerator) + ", time step " +
+            std::to_string(rate.denominator);
+    if (info.average_rate) {
+        text += "; a variable frame rate (" + info.average_rate->DecimalText() +
+                " fps on average), each frame the picture on screen at its time";
+    }
+    return text;
 }
 
 // The footage's frames that --start and --end name.
@@ -60,13 +88,12 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
     std::printf("plug-in     %s, %s\n", TextOf(effect.path()).c_str(),
                 effect.VersionText().c_str());
     std::printf("parameters\n%s", effect.ParameterList().c_str());
-    std::printf("footage     %s: %s, %dx%d", info.name.c_str(), info.format.c_str(), info.width,
-                info.height);
+    std::printf("footage     %s: %s, %s", info.name.c_str(), info.format.c_str(),
+                SizeDescription(info).c_str());
     if (info.frame_count) {
         std::printf(", %s", FramesText(*info.frame_count).c_str());
     }
-    std::printf("\ntime        %s fps: time scale %d, time step %d\n", info.rate.Text().c_str(),
-                info.rate.numerator, info.rate.denominator);
+    std::printf("\ntime        %s\n", TimeDescription(info).c_str());
     if (options.start_at || options.end_at) {
         std::printf("range       %s\n", RangeDescription(options).c_str());
     }

@@ -2,6 +2,7 @@
 
 #include "builtin_footage.h"
 #include "column_plan.h"
+#include "conformed_footage.h"
 #include "effect_instance.h"
 #include "frame_pipeline.h"
 #include "interrupt.h"
@@ -22,7 +23,6 @@
 #include "render_texts.h"
 #include "render_warnings.h"
 #include "tool_error.h"
-#include "video_footage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,12 +36,27 @@ namespace {
 constexpr int32_t MIN_DEFAULT_HEIGHT = 64;
 constexpr int32_t MAX_DEFAULT_HEIGHT = 1080;
 
+// Reports a count of frames on a progress line of its own, drawn from the
+// first count on and taken away when `bar` goes.
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar,
+                                              const std::string& name)
+{
+    return [&bar, name](int64_t counted) {
+        if (!bar) {
+            bar.emplace(std::nullopt, "frames counted");
+            bar->Note("in " + name);
+        }
+        bar->Update(counted);
+    };
+}
+
 std::unique_ptr<Footage> OpenFootage(const RenderOptions& options)
 {
     if (options.footage.empty()) {
         return std::make_unique<BuiltinFootage>(options.rate);
     }
-    return std::make_unique<VideoFootage>(options.footage, options.rate);
+    std::optional<ProgressBar> counting;
+    return OpenVideo(options.footage, options.rate, CountingProgress(counting, options.footage));
 }
 
 // --size, or one column per column rendered (at most one per table entry) by
@@ -109,10 +124,8 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
     if (!options.columns) {
         return ColumnPlan::EveryFrame(options.frames);
     }
-    ProgressBar counting(std::nullopt, "frames counted");
-    counting.Note("in " + footage.info().name);
-    const int64_t count =
-        footage.CountFrames([&counting](int64_t counted) { counting.Update(counted); });
+    std::optional<ProgressBar> counting;
+    const int64_t count = footage.CountFrames(CountingProgress(counting, footage.info().name));
     if (count <= options.start) {
         throw ToolError(NoFrames(footage, count, options));
     }
@@ -141,12 +154,13 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
                     const RenderOptions& options, ProgressBar& bar, WidthWarnings& warnings)
 {
     const host::Depth depth = WorkingDepth(options);
-    FramePipeline pipeline(footage, plan, options.start, depth, options.crop, options.light);
+    FramePipeline pipeline(footage, plan, options.start, depth, CodedCrop(options, footage.info()),
+                           options.light);
     std::optional<FramePipeline::Layer> next = pipeline.Next();
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
-    WarnOfBars(options, pipeline.FirstPicture(), bar);
+    WarnOfBars(options, pipeline.FirstPicture(), footage.info().rotation, bar);
     effect.SetOutput({1, 1}, depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
@@ -239,7 +253,7 @@ FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int
 
 } // namespace
 
-void RunRender(RenderOptions options)
+RenderDone RunRender(RenderOptions options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -286,6 +300,9 @@ void RunRender(RenderOptions options)
                                  : FramesText(rendered);
     std::printf("%s: %s, %s, %s\n", TextOf(options.output).c_str(), what.c_str(),
                 size.Text().c_str(), DepthText(options.depth).c_str());
+    const int64_t frames = plan.frames() ? *plan.frames() : rendered;
+    return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
+            effect.VersionText()};
 }
 
 } // namespace tool

@@ -4,11 +4,22 @@
 
 #include "render_options.h"
 
+#include <cstdint>
+#include <string>
+
 namespace tool {
+
+// What a finished render rendered.
+struct RenderDone {
+    std::string rendered; // "240 frames", "7 columns over 30 frames"
+    int64_t frames = 0;   // of the footage, from the first rendered to the last
+    double duration = 0;  // those frames' time, in seconds
+    std::string module;   // the module's version and flags, as it reported them
+};
 
 // Runs the whole render; throws ToolError on any failure, leaving no output.
 // The options are taken as asked: times and --crop auto are settled once
 // the footage is open.
-void RunRender(RenderOptions options);
+RenderDone RunRender(RenderOptions options);
 
 } // namespace tool

@@ -34,7 +34,7 @@ void ResolveRange(RenderOptions& options, FrameRate rate)
         const bool timed = !options.end_at->frame || (options.start_at && !options.start_at->frame);
         throw CommandLineError(Named("--end", *options.end_at, end) + " is not after " +
                                (options.start_at ? StartText(options) : "the first frame") +
-                               (timed ? " at " + rate.Text() + " fps" : ""));
+                               (timed ? " at " + rate.DecimalText() + " fps" : ""));
     }
     options.frames = end - options.start;
 }

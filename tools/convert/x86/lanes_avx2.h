@@ -113,6 +113,26 @@ struct Avx2Lanes {
         __m256 fourth_;
     };
 
+    // Each lane's element of `table` and the one after it, read as pairs
+    // from memory and parted: on many processors faster than two gathers.
+    AVX2_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,
+                                        Floats& second)
+    {
+        alignas(VECTOR_BYTES) int32_t index[WIDTH];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), indices);
+        const __m128 zero = _mm_setzero_ps();
+        const auto pairs = [table, &index, zero](int k) {
+            const auto* low = reinterpret_cast<const __m64*>(table + index[k]);
+            const auto* high = reinterpret_cast<const __m64*>(table + index[k + 1]);
+            return _mm_loadh_pi(_mm_loadl_pi(zero, low), high);
+        };
+        const __m256 low = _mm256_set_m128(pairs(4), pairs(0));
+        const __m256 high = _mm256_set_m128(pairs(6), pairs(2));
+        first = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        second = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    AVX2_INLINE static Floats FromInts(Ints value) { return _mm256_cvtepi32_ps(value); }
+
     // WIDTH bytes from `from` on, each a 32-bit lane.
     AVX2_INLINE static Ints LoadBytes(const uint8_t* from)
     {

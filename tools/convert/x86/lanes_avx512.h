@@ -112,6 +112,16 @@ struct Avx512Lanes {
         __m512 high_;
     };
 
+    // Each lane's element of `table` and the one after it.
+    AVX512_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,
+                                          Floats& second)
+    {
+        first = _mm512_i32gather_ps(indices, table, sizeof(float));
+        second = _mm512_i32gather_ps(_mm512_add_epi32(indices, _mm512_set1_epi32(1)), table,
+                                     sizeof(float));
+    }
+    AVX512_INLINE static Floats FromInts(Ints value) { return _mm512_cvtepi32_ps(value); }
+
     // WIDTH bytes from `from` on, each a 32-bit lane.
     AVX512_INLINE static Ints LoadBytes(const uint8_t* from)
     {

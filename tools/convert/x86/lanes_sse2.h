@@ -100,6 +100,25 @@ struct Sse2Lanes {
         const std::array<float, 32>& values_;
     };
 
+    // Each lane's element of `table` and the one after it, read as pairs
+    // from memory (SSE2 has no gather) and parted.
+    SSE2_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,
+                                        Floats& second)
+    {
+        alignas(VECTOR_BYTES) int32_t index[WIDTH];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), indices);
+        const __m128 zero = _mm_setzero_ps();
+        const auto pair = [table](int32_t at, __m128 into, bool high) {
+            const auto* at_pair = reinterpret_cast<const __m64*>(table + at);
+            return high ? _mm_loadh_pi(into, at_pair) : _mm_loadl_pi(into, at_pair);
+        };
+        const __m128 low = pair(index[1], pair(index[0], zero, false), true);
+        const __m128 high = pair(index[3], pair(index[2], zero, false), true);
+        first = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        second = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    SSE2_INLINE static Floats FromInts(Ints value) { return _mm_cvtepi32_ps(value); }
+
     // WIDTH bytes from `from` on, each a 32-bit lane.
     SSE2_INLINE static Ints LoadBytes(const uint8_t* from)
     {

@@ -19,12 +19,8 @@
 namespace tool::x86 {
 
 // PowerCurve for a block: the octave's factor picked by the float's
-// exponent field, the mantissa's power by Horner's rule, its steps fused
-// multiply-adds at the levels that have them, or, where a curve is too
-// sensitive to its rounding for that (PQ's root), a multiply and an add at
-// every level, as the scalar reference takes them.
-enum class Steps { Fused, Rounded };
-template <class LANES, int DEGREE, Steps STEPS = Steps::Fused> class PowerLanes {
+// exponent field, the mantissa's power by Horner's rule.
+template <class LANES, int DEGREE> class PowerLanes {
   public:
     using Floats = typename LANES::Floats;
 
@@ -39,9 +35,7 @@ template <class LANES, int DEGREE, Steps STEPS = Steps::Fused> class PowerLanes 
         const Floats u = LANES::Sub(LANES::Mantissa(x), LANES::Set(MIDDLE));
         Floats sum = LANES::Set(power_[DEGREE]);
         for (int k = DEGREE - 1; k >= 0; --k) {
-            const Floats c = LANES::Set(power_[static_cast<size_t>(k)]);
-            sum = STEPS == Steps::Fused ? LANES::MulAdd(sum, u, c)
-                                        : LANES::Add(LANES::Mul(sum, u), c);
+            sum = LANES::MulAdd(sum, u, LANES::Set(power_[static_cast<size_t>(k)]));
         }
         return LANES::Mul(sum, factors_.Pick(LANES::ExponentField(x)));
     }
@@ -236,7 +230,7 @@ template <class LANES> class PqStep {
 
     [[gnu::always_inline]] explicit PqStep(const PqDisplayLight& pq)
         : to_red_(Row(pq.ToBt709()[0])), to_green_(Row(pq.ToBt709()[1])),
-          to_blue_(Row(pq.ToBt709()[2])), root_(pq.Root()), rest_(pq.RestPower())
+          to_blue_(Row(pq.ToBt709()[2])), table_(pq.Table())
     {
     }
 
@@ -265,27 +259,22 @@ template <class LANES> class PqStep {
     {
         return L::MulAdd(w.red, r, L::MulAdd(w.green, g, L::Mul(w.blue, b)));
     }
+    // The table's light, interpolated between the steps around the signal.
     [[gnu::always_inline]] Floats Light(Floats signal) const
     {
-        const Floats darkest = L::Set(Pq::DARKEST);
-        const Floats one = L::Set(1.0f);
-        const Floats root = root_(L::Min(L::Max(signal, darkest), one));
-        const Floats lifted = L::Max(L::Sub(root, L::Set(Pq::C1)), L::Zero());
-        const Floats ratio = L::Min(
-            L::Max(L::Div(lifted, L::Sub(L::Set(Pq::C2), L::Mul(L::Set(Pq::C3), root))), darkest),
-            one);
-        const Floats cube = L::Mul(L::Mul(ratio, ratio), ratio);
-        return L::Mul(L::Mul(cube, cube), rest_(ratio));
+        const Floats at = L::Mul(L::Min(L::Max(signal, L::Zero()), L::Set(1.0f)),
+                                 L::Set(static_cast<float>(Pq::STEPS)));
+        const typename L::Ints step = L::Truncate(at);
+        Floats below;
+        Floats above;
+        L::GatherPairs(table_, step, below, above);
+        return L::MulAdd(L::Sub(at, L::FromInts(step)), L::Sub(above, below), below);
     }
 
     Weights to_red_;
     Weights to_green_;
     Weights to_blue_;
-    // Near its top PQ's light turns on E^(1/m2) - c1 and c2 - c3·E^(1/m2),
-    // differences that a rounding of the root moves by a 16-bit level:
-    // the root and those steps are rounded alike at every level.
-    PowerLanes<L, PowerCurve::MAX_DEGREE, Steps::Rounded> root_;
-    PowerLanes<L, PowerCurve::MAX_DEGREE> rest_;
+    const float* table_;
 };
 
 template <class LANES, host::Depth DEPTH>

@@ -1,5 +1,6 @@
 #include "batch_plan.h"
 
+#include "archive_index.h"
 #include "footage_name.h"
 #include "output_checks.h"
 #include "output_guard.h"
@@ -13,21 +14,6 @@
 namespace tool {
 
 namespace {
-
-// The outputs each film writes in the output folder, as NAME and the
-// extension, by the option that names that output to a single render.
-struct OutputKind {
-    const char* option;
-    const char* extension;
-    const char* what;
-    bool (*wanted)(const BatchOptions& batch);
-};
-
-constexpr OutputKind FILM_OUTPUTS[] = {
-    {"--output", ".png", "palette", [](const BatchOptions&) { return true; }},
-    {"--colors", ".csv", "CSV", [](const BatchOptions& batch) { return batch.csv; }},
-    {"--report", ".html", "page", [](const BatchOptions& batch) { return batch.html; }},
-};
 
 void AddFilm(const std::string& footage, BatchPlan& plan)
 {
@@ -55,10 +41,9 @@ void AddFootage(const std::string& footage, BatchPlan& plan)
 
 void NameOutputs(const BatchOptions& batch, Film& film)
 {
-    for (const OutputKind& kind : FILM_OUTPUTS) {
-        if (kind.wanted(batch)) {
-            film.outputs.push_back(
-                {kind.option, kind.what, batch.output_dir / PathOf(film.name + kind.extension)});
+    for (const FilmOutputKind* kind : FILM_OUTPUTS) {
+        if (Writes(batch, *kind)) {
+            film.outputs.push_back({kind, batch.output_dir / PathOf(film.name + kind->extension)});
         }
     }
 }
@@ -72,11 +57,20 @@ std::string FoldedName(std::string name)
     return name;
 }
 
-// Two films of one name would write the same outputs.
+// Two films of one name would write the same outputs, and a film's page
+// named as the folder's index would be written over at the batch's end.
 void CheckNames(const BatchPlan& plan)
 {
     std::map<std::string, const Film*> named;
     for (const Film& film : plan.films) {
+        for (const FilmOutput& output : film.outputs) {
+            if (FoldedName(TextOf(output.path.filename())) == INDEX_FILE_NAME) {
+                throw BatchRefused(film.footage + "'s " + output.kind->what +
+                                   " would be written as " + TextOf(output.path) +
+                                   ", the index of the folder's palettes: render it into a "
+                                   "folder of its own, or rename it");
+            }
+        }
         const auto [earlier, added] = named.emplace(FoldedName(film.name), &film);
         if (!added) {
             throw BatchRefused(earlier->second->footage + " and " + film.footage +
@@ -95,7 +89,7 @@ void CheckOutputsAgainstReads(const BatchPlan& plan, const RenderOptions& option
     for (const Film& film : plan.films) {
         AddFootageRead(film.footage, reads);
         for (const FilmOutput& output : film.outputs) {
-            outputs.push_back({film.footage + "'s " + output.what, output.path});
+            outputs.push_back({film.footage + "'s " + output.kind->what, output.path});
         }
     }
     reads.push_back(PluginRead(options));
@@ -104,6 +98,17 @@ void CheckOutputsAgainstReads(const BatchPlan& plan, const RenderOptions& option
     } catch (const ToolError& refused) {
         throw BatchRefused(refused.what());
     }
+}
+
+// The films dealt round to the shard, in the batch's order.
+void TakeShard(const BatchShard& shard, std::vector<Film>& films)
+{
+    std::vector<Film> taken;
+    for (size_t i = static_cast<size_t>(shard.index); i < films.size();
+         i += static_cast<size_t>(shard.count)) {
+        taken.push_back(std::move(films[i]));
+    }
+    films = std::move(taken);
 }
 
 std::string NoFilmIn(const std::vector<std::string>& folders)
@@ -131,6 +136,10 @@ BatchPlan PlanBatch(const BatchOptions& batch, const RenderOptions& options)
     }
     CheckNames(plan);
     CheckOutputsAgainstReads(plan, options);
+    plan.batch_films = plan.films.size();
+    if (batch.shard) {
+        TakeShard(*batch.shard, plan.films);
+    }
     return plan;
 }
 

@@ -1,5 +1,6 @@
 #include "batch_summary.h"
 
+#include "display_width.h"
 #include "render_texts.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ constexpr const char* NONE = "-";
 
 std::string TimeText(const FilmResult& result)
 {
-    if (result.state == State::Waiting) {
+    if (result.state == State::Waiting || result.state == State::Skipped) {
         return NONE;
     }
     if (result.seconds >= MINUTE) {
@@ -33,6 +34,8 @@ std::string Outcome(const FilmResult& result)
     switch (result.state) {
     case State::Rendered:
         return "ok";
+    case State::Skipped:
+        return "ok, rendered before";
     case State::Failed:
         return result.error;
     case State::Interrupted:
@@ -47,7 +50,7 @@ std::string Outcome(const FilmResult& result)
 
 std::string Padded(std::string text, size_t width)
 {
-    text.resize(std::max(text.size(), width), ' ');
+    text.append(width - std::min(width, DisplayWidth(text)), ' ');
     return text;
 }
 
@@ -60,7 +63,8 @@ std::string Counts(const std::vector<FilmResult>& results)
     }
     std::string text = std::to_string(results.size()) + (results.size() == 1 ? " film" : " films") +
                        ": " + std::to_string(count[State::Rendered]) + " rendered";
-    const std::pair<State, const char*> others[] = {{State::Failed, "failed"},
+    const std::pair<State, const char*> others[] = {{State::Skipped, "skipped"},
+                                                    {State::Failed, "failed"},
                                                     {State::Interrupted, "interrupted"},
                                                     {State::Waiting, "not rendered"}};
     for (const auto& [state, name] : others) {
@@ -79,8 +83,8 @@ std::string SummaryText(const BatchPlan& plan, const std::vector<FilmResult>& re
     size_t frames_width = std::string(NONE).size();
     size_t time_width = 0;
     for (size_t i = 0; i < results.size(); ++i) {
-        footage_width = std::max(footage_width, plan.films[i].footage.size());
-        frames_width = std::max(frames_width, results[i].frames.size());
+        footage_width = std::max(footage_width, DisplayWidth(plan.films[i].footage));
+        frames_width = std::max(frames_width, DisplayWidth(results[i].frames));
         time_width = std::max(time_width, TimeText(results[i]).size());
     }
     std::string text = Counts(results) + "\n";

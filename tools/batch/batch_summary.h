@@ -10,15 +10,15 @@
 namespace tool {
 
 struct FilmResult {
-    enum class State { Waiting, Rendering, Rendered, Failed, Interrupted };
+    enum class State { Waiting, Rendering, Rendered, Skipped, Failed, Interrupted };
     State state = State::Waiting;
-    std::string frames; // what was rendered, as the film's render said: "240 frames"
+    std::string frames; // what was rendered, as the film's record says: "240 frames"
     std::string error;  // why it failed
     double seconds = 0; // from its start to its end
 };
 
 // "3 films: 2 rendered, 1 failed" and a line for each film, its columns
-// aligned.
+// aligned as a terminal shows them.
 std::string SummaryText(const BatchPlan& plan, const std::vector<FilmResult>& results);
 
 } // namespace tool

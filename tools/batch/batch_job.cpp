@@ -1,9 +1,11 @@
 #include "batch_job.h"
 
+#include "archive_index.h"
 #include "batch_plan.h"
 #include "batch_progress.h"
 #include "batch_summary.h"
 #include "child_process.h"
+#include "film_record.h"
 #include "interrupt.h"
 #include "output_file.h"
 #include "path_text.h"
@@ -38,7 +40,7 @@ std::vector<std::string> FilmArguments(const BatchOptions& batch, const Film& fi
     std::vector<std::string> arguments{"render"};
     arguments.insert(arguments.end(), batch.film_arguments.begin(), batch.film_arguments.end());
     for (const FilmOutput& output : film.outputs) {
-        arguments.push_back(output.option);
+        arguments.push_back(output.kind->option);
         arguments.push_back(TextOf(output.path));
     }
     arguments.push_back("--");
@@ -46,18 +48,17 @@ std::vector<std::string> FilmArguments(const BatchOptions& batch, const Film& fi
     return arguments;
 }
 
-// What a film's render said it rendered: "240 frames" from its line
-// "DIR/NAME.png: 240 frames, 240x64, 8 bits per channel".
-std::string FramesRendered(const std::string& output, const Film& film)
+// Whether the outputs the batch asks of `film` are there, each written by
+// the render that `record` tells of.
+bool OutputsThere(const Film& film, const FilmRecord& record)
 {
-    const std::string start = TextOf(film.outputs.front().path) + ": ";
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with(start)) {
-            return line.substr(start.size(), line.find(", ", start.size()) - start.size());
-        }
-    }
-    return {};
+    return std::ranges::all_of(film.outputs, [&record](const FilmOutput& output) {
+        std::error_code error;
+        return output.kind == &RECORD_OUTPUT ||
+               (std::ranges::find(record.outputs, TextOf(output.path.filename())) !=
+                    record.outputs.end() &&
+                std::filesystem::is_regular_file(output.path, error));
+    });
 }
 
 // The lines a film's render wrote on standard error, passed on with the
@@ -105,8 +106,13 @@ void MakeFolder(const std::filesystem::path& folder)
     }
 }
 
+std::string FilmsText(size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " film" : " films");
+}
+
 // What was found and left aside before the films render.
-void TellFound(const BatchPlan& plan, bool verbose)
+void TellFound(const BatchPlan& plan, const BatchOptions& batch, bool verbose)
 {
     for (const std::string& folder : plan.empty_folders) {
         Warn(nullptr, folder + " holds no video");
@@ -117,15 +123,61 @@ void TellFound(const BatchPlan& plan, bool verbose)
     for (const PassedOver& file : plan.passed_over) {
         std::printf("passed over %s: %s\n", file.file.c_str(), file.why.c_str());
     }
+    if (batch.shard) {
+        std::printf("shard %lld/%lld: %s of %zu\n", static_cast<long long>(batch.shard->index),
+                    static_cast<long long>(batch.shard->count),
+                    FilmsText(plan.films.size()).c_str(), plan.batch_films);
+    }
     std::fflush(stdout);
+}
+
+// The films whose records say they rendered whole what is asked now, and
+// so are not rendered again.
+void FindRenderedBefore(const BatchPlan& plan, const BatchOptions& batch,
+                        const std::vector<FilmRecord>& asked, std::vector<FilmResult>& results,
+                        bool verbose)
+{
+    size_t skipped = 0;
+    for (size_t i = 0; i < plan.films.size() && !batch.force; ++i) {
+        const Film& film = plan.films[i];
+        const std::optional<FilmRecord> found = ReadFilmRecord(film.Record());
+        if (found && RenderedAsAsked(*found, asked[i]) && OutputsThere(film, *found)) {
+            results[i].state = FilmResult::State::Skipped;
+            results[i].frames = found->rendered;
+            ++skipped;
+        }
+    }
+    if (verbose && skipped > 0) {
+        std::printf("skipping %s rendered before from the same footage and options (--force "
+                    "renders %s again)\n",
+                    FilmsText(skipped).c_str(), skipped == 1 ? "it" : "them");
+        std::fflush(stdout);
+    }
+}
+
+// The folder's index, after a whole batch (a shard leaves it to `index`).
+void WriteIndex(const BatchOptions& batch)
+{
+    try {
+        const ArchiveIndex index = WriteArchiveIndex(batch.output_dir);
+        std::printf("%s: the index of %s\n", TextOf(index.page).c_str(),
+                    FilmsText(index.films + index.failed).c_str());
+        std::fflush(stdout);
+    } catch (const ToolError& failure) {
+        Warn(nullptr, std::string("no index of the palettes: ") + failure.what());
+    }
 }
 
 class BatchRun {
   public:
-    BatchRun(const BatchPlan& plan, const BatchOptions& batch)
+    BatchRun(const BatchPlan& plan, const BatchOptions& batch, const RenderOptions& options)
         : plan_(plan), batch_(batch), program_(ThisProgram()), results_(plan.films.size()),
           progress_(static_cast<int64_t>(plan.films.size()))
     {
+        for (const Film& film : plan.films) {
+            asked_.push_back(RecordAsked(film.footage, batch.film_arguments, options));
+        }
+        FindRenderedBefore(plan, batch, asked_, results_, options.verbose);
     }
 
     // Renders every film, until the last ends or a signal stops them all.
@@ -133,8 +185,9 @@ class BatchRun {
     const std::vector<FilmResult>& results() const { return results_; }
     bool AnyFailed() const
     {
-        return std::ranges::any_of(
-            results_, [](const FilmResult& result) { return result.state != State::Rendered; });
+        return std::ranges::any_of(results_, [](const FilmResult& result) {
+            return result.state != State::Rendered && result.state != State::Skipped;
+        });
     }
 
   private:
@@ -149,11 +202,13 @@ class BatchRun {
     void Collect(Running& running);
     void PassOnSignal();
     void ShowProgress();
+    void RecordFailure(size_t film);
 
     const BatchPlan& plan_;
     const BatchOptions& batch_;
     const std::filesystem::path program_;
     std::vector<FilmResult> results_;
+    std::vector<FilmRecord> asked_; // what each film's record would say it rendered from
     std::vector<Running> running_;
     size_t next_ = 0;
     int64_t done_ = 0;
@@ -166,6 +221,11 @@ void BatchRun::Run()
     const size_t jobs = static_cast<size_t>(std::max<int64_t>(batch_.jobs, 1));
     while (true) {
         while (InterruptingSignal() == 0 && next_ < plan_.films.size() && running_.size() < jobs) {
+            if (results_[next_].state == State::Skipped) {
+                ++next_;
+                ++done_;
+                continue;
+            }
             Start(next_++);
         }
         if (running_.empty()) {
@@ -184,6 +244,9 @@ void BatchRun::Start(size_t film)
 {
     FilmResult& result = results_[film];
     const Clock::time_point started = Clock::now();
+    // An earlier record would tell of outputs about to be replaced.
+    std::error_code ignored;
+    std::filesystem::remove(plan_.films[film].Record(), ignored);
     try {
         running_.push_back(
             {film,
@@ -196,6 +259,21 @@ void BatchRun::Start(size_t film)
         ++done_;
         progress_.Clear();
         ReportFailure(plan_.films[film], result.error);
+        RecordFailure(film);
+    }
+}
+
+// A film whose render could not say so itself: it did not start, or the
+// system ended it.
+void BatchRun::RecordFailure(size_t film)
+{
+    FilmRecord record = asked_[film];
+    record.error = results_[film].error;
+    record.seconds = results_[film].seconds;
+    try {
+        WriteFilmRecord(plan_.films[film].Record(), record);
+    } catch (const ToolError& failure) {
+        Warn(nullptr, failure.what());
     }
 }
 
@@ -242,8 +320,14 @@ void BatchRun::Collect(Running& running)
     if (stopped) {
         result.state = State::Interrupted;
     } else if (end.exit_code == EXIT_SUCCESS) {
-        result.state = State::Rendered;
-        result.frames = FramesRendered(output, film);
+        const std::optional<FilmRecord> record = ReadFilmRecord(film.Record());
+        result.state = record ? State::Rendered : State::Failed;
+        if (record) {
+            result.frames = record->rendered;
+        } else {
+            result.error = "its render left no record of what it rendered";
+            ReportFailure(film, result.error);
+        }
     } else {
         result.state = State::Failed;
         result.error = end.signal != 0 ? EndedBySignal(end) : error;
@@ -256,6 +340,9 @@ void BatchRun::Collect(Running& running)
         for (const FilmOutput& written : film.outputs) {
             RemoveTemporaries(written.path, child.id());
         }
+    }
+    if (result.state == State::Failed && !ReadFilmRecord(film.Record())) {
+        RecordFailure(running.film);
     }
 }
 
@@ -280,15 +367,18 @@ int RunBatch(const BatchOptions& batch, const RenderOptions& options)
         std::fprintf(stderr, "%s%s\n", PREFIX, refused.what());
         return EXIT_REFUSED;
     }
-    TellFound(*plan, options.verbose);
+    TellFound(*plan, batch, options.verbose);
     ThrowIfInterrupted();
     MakeFolder(batch.output_dir);
 
-    BatchRun run(*plan, batch);
+    BatchRun run(*plan, batch, options);
     run.Run();
     std::fputs(SummaryText(*plan, run.results()).c_str(), stdout);
     std::fflush(stdout);
     ThrowIfInterrupted();
+    if (!batch.shard) {
+        WriteIndex(batch);
+    }
     return run.AnyFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "batch_options.h"
+#include "film_outputs.h"
 #include "footage_folder.h"
 #include "render_options.h"
 #include "tool_error.h"
@@ -24,27 +25,31 @@ class BatchRefused : public ToolError {
     using ToolError::ToolError;
 };
 
-// An output a film writes, by the option that names it to a single render.
+// An output a film writes.
 struct FilmOutput {
-    std::string option; // "--output"
-    std::string what;   // "palette"
+    const FilmOutputKind* kind;
     std::filesystem::path path;
 };
 
 struct Film {
     std::string footage;             // as named, or FOLDER/FILE for a folder's film
     std::string name;                // NAME, of DIR/NAME.png
-    std::vector<FilmOutput> outputs; // the palette first
+    std::vector<FilmOutput> outputs; // the palette first, the record last
+
+    const std::filesystem::path& Palette() const { return outputs.front().path; }
+    const std::filesystem::path& Record() const { return outputs.back().path; }
 };
 
 struct BatchPlan {
-    std::vector<Film> films;
+    std::vector<Film> films;             // this run's: with --shard, its part of them
+    size_t batch_films = 0;              // in the whole batch
     std::vector<PassedOver> passed_over; // files of the folders that hold no film
     std::vector<std::string> empty_folders;
 };
 
 // Throws BatchRefused for a batch that cannot start, ToolError when a folder
-// cannot be listed or holds no film at all.
+// cannot be listed or holds no film at all. Collisions are looked for in the
+// whole batch, so that every shard of it refuses the same.
 BatchPlan PlanBatch(const BatchOptions& batch, const RenderOptions& options);
 
 } // namespace tool

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tool {
+
+// The part of a batch that one run renders: the films whose place in the
+// batch, counted from 0, leaves `index` when divided by `count`.
+struct BatchShard {
+    int64_t index = 0;
+    int64_t count = 1;
+};
 
 struct BatchOptions {
     std::vector<std::string> footage; // files, sequence patterns and folders, as named
@@ -15,9 +23,13 @@ struct BatchOptions {
     bool csv = false;                 // also NAME.csv beside each palette
     bool html = false;                // also NAME.html, its palette page
     int64_t jobs = 1;                 // films rendered at once
+    bool force = false;               // films rendered before are rendered again
+    std::optional<BatchShard> shard;  // this run's films, of all of them
     // Every other option given, as given, for each film's own render: a new
     // option of a single render applies to each film of a batch unchanged.
     std::vector<std::string> film_arguments;
+    // For one film's render, started by a batch: where it reports back.
+    std::filesystem::path record;
 };
 
 } // namespace tool

@@ -1,0 +1,14 @@
+// How wide UTF-8 text shows on a terminal, in columns: a letter outside
+// ASCII takes one column however many bytes it has, a combining accent
+// none, and the wide letters of East Asian scripts two.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tool {
+
+// Bytes that are not UTF-8 count a column each.
+size_t DisplayWidth(std::string_view utf8);
+
+} // namespace tool
