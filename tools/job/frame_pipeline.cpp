@@ -10,6 +10,14 @@ namespace {
 // hold at least one frame, at most a few).
 constexpr int64_t QUEUE_BYTES = int64_t{128} << 20;
 constexpr int64_t MAX_QUEUED_FRAMES = 4;
+// Converting threads: half the processor's cores, so that decoding and the
+// effect keep theirs, from one to a few.
+constexpr unsigned MOST_CONVERTERS = 4;
+
+size_t ConverterCount()
+{
+    return std::clamp(std::thread::hardware_concurrency() / 2, 1U, MOST_CONVERTERS);
+}
 
 size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 {
@@ -21,16 +29,29 @@ size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 
 } // namespace
 
+FramePipeline::Converter::Converter(std::optional<PictureRect> crop, const LightSettings& light,
+                                    size_t capacity)
+    : converter(crop, light), shrinker(crop.has_value(), light), decoded(capacity), layers(capacity)
+{
+}
+
 FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start,
                              host::Depth depth, std::optional<PictureRect> crop,
                              const LightSettings& light)
-    : footage_(footage), plan_(plan), start_(start), depth_(depth), converter_(crop, light),
-      shrinker_(crop.has_value(), light), decoded_(QueueCapacity(footage.info(), depth)),
-      layers_(QueueCapacity(footage.info(), depth))
+    : footage_(footage), plan_(plan), start_(start), depth_(depth)
 {
+    const size_t count = ConverterCount();
+    // The frames queued for and by all converters take about what one
+    // queue each way would.
+    const size_t capacity = std::max<size_t>(QueueCapacity(footage.info(), depth) / count, 1);
+    for (size_t i = 0; i < count; ++i) {
+        converters_.push_back(std::make_unique<Converter>(crop, light, capacity));
+    }
     try {
+        for (size_t i = 0; i < count; ++i) {
+            converters_[i]->thread = std::jthread([this, i] { Convert(*converters_[i], i == 0); });
+        }
         decoding_ = std::jthread([this](const std::stop_token& stop) { Decode(stop); });
-        converting_ = std::jthread([this] { Convert(); });
     } catch (...) {
         Stop();
         throw;
@@ -45,20 +66,31 @@ FramePipeline::~FramePipeline()
 void FramePipeline::Stop()
 {
     decoding_.request_stop();
-    decoded_.Close();
-    layers_.Close();
+    for (const auto& converter : converters_) {
+        converter->decoded.Close();
+        converter->layers.Close();
+    }
     if (decoding_.joinable()) {
         decoding_.join();
     }
-    if (converting_.joinable()) {
-        converting_.join();
+    for (const auto& converter : converters_) {
+        if (converter->thread.joinable()) {
+            converter->thread.join();
+        }
     }
+}
+
+bool FramePipeline::Send(int64_t sent, OrFailure<Decoded> item)
+{
+    const auto turn = static_cast<size_t>(sent % static_cast<int64_t>(converters_.size()));
+    return converters_[turn]->decoded.Push(std::move(item));
 }
 
 // Holds each frame back until the next one is decoded, or is known not to
 // come, so that it goes out marked as the last or not.
 void FramePipeline::Decode(const std::stop_token& stop)
 {
+    int64_t sent = 0;
     try {
         std::optional<Decoded> held;
         int64_t previous = -1;
@@ -72,19 +104,21 @@ void FramePipeline::Decode(const std::stop_token& stop)
                 break;
             }
             Decoded next{footage_.TakeCurrent(), frame, false};
-            if (held && !decoded_.Push(std::move(*held))) {
+            if (held && !Send(sent++, std::move(*held))) {
                 return;
             }
             held = std::move(next);
         }
         if (held) {
             held->last = true;
-            decoded_.Push(std::move(*held));
+            Send(sent++, std::move(*held));
         }
     } catch (...) {
-        decoded_.Push(std::current_exception());
+        Send(sent++, std::current_exception());
     }
-    decoded_.Close();
+    for (const auto& converter : converters_) {
+        converter->decoded.Close();
+    }
 }
 
 bool FramePipeline::MoveTo(int64_t planned, const std::stop_token& stop)
@@ -93,35 +127,35 @@ bool FramePipeline::MoveTo(int64_t planned, const std::stop_token& stop)
                                 : footage_.MoveTo(start_ + planned, stop);
 }
 
-void FramePipeline::Convert()
+void FramePipeline::Convert(Converter& converter, bool first_converter)
 {
     try {
-        bool first = true;
-        while (std::optional<OrFailure<Decoded>> item = decoded_.Pop()) {
+        bool first = first_converter; // the first frame is the first converter's
+        while (std::optional<OrFailure<Decoded>> item = converter.decoded.Pop()) {
             if (auto* failure = std::get_if<std::exception_ptr>(&*item)) {
-                layers_.Push(*failure);
+                converter.layers.Push(*failure);
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
             FramePtr full;
             if (plan_.at_keyframes()) {
-                full = shrinker_.Shrink(decoded.frame);
+                full = converter.shrinker.Shrink(decoded.frame);
             }
-            host::World world = TakeWorld(converter_.LayerSize(decoded.frame.size));
-            converter_.Write(decoded.frame, world);
+            host::World world = TakeWorld(converter.converter.LayerSize(decoded.frame.size));
+            converter.converter.Write(decoded.frame, world);
             if (first) {
                 // The bars are looked for in the picture as the footage has it.
                 first_picture_ = full ? std::move(full) : std::move(decoded.frame.picture);
                 first = false;
             }
-            if (!layers_.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
+            if (!converter.layers.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
                 break;
             }
         }
     } catch (...) {
-        layers_.Push(std::current_exception());
+        converter.layers.Push(std::current_exception());
     }
-    layers_.Close();
+    converter.layers.Close();
 }
 
 host::World FramePipeline::TakeWorld(FrameSize size)
@@ -150,7 +184,9 @@ void FramePipeline::Recycle(host::World world)
 
 std::optional<FramePipeline::Layer> FramePipeline::Next()
 {
-    std::optional<OrFailure<Layer>> item = layers_.Pop();
+    const auto turn = static_cast<size_t>(taken_ % static_cast<int64_t>(converters_.size()));
+    std::optional<OrFailure<Layer>> item = converters_[turn]->layers.Pop();
+    ++taken_;
     if (!item) {
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 // Decoding, converting and rendering at once: the footage decodes on a
 // thread of its own, the frames the palette needs are written into layers
-// on another, and the layers come out of Next in order, for the effect to
+// on a few others, each frame by the converter whose turn it is (frames
+// dealt round, so that what each converter writes depends on the frame
+// alone), and the layers come out of Next in order, for the effect to
 // render on the calling thread. Frames that no column is lent are decoded
 // (or seeked past) but never converted. Bounded queues between the threads
 // hold a few frames each, as many as fit in a fixed amount of memory.
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,7 +38,7 @@ class FramePipeline {
     // each frame, or of all of it, their light as `light` asks.
     FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth,
                   std::optional<PictureRect> crop = std::nullopt, const LightSettings& light = {});
-    // Stops both threads, whatever they were doing.
+    // Stops every thread, whatever it was doing.
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
     FramePipeline& operator=(const FramePipeline&) = delete;
@@ -58,26 +61,36 @@ class FramePipeline {
     };
     template <typename T> using OrFailure = std::variant<T, std::exception_ptr>;
 
+    // One converting thread, with what it alone uses, and the frames it
+    // takes and gives back.
+    struct Converter {
+        Converter(std::optional<PictureRect> crop, const LightSettings& light, size_t capacity);
+        LayerConverter converter;
+        KeyframeShrinker shrinker;
+        BoundedQueue<OrFailure<Decoded>> decoded;
+        BoundedQueue<OrFailure<Layer>> layers;
+        std::jthread thread;
+    };
+
     void Stop();
     void Decode(const std::stop_token& stop);
+    // Hands the `sent`-th frame (or failure) to the converter whose turn it is.
+    bool Send(int64_t sent, OrFailure<Decoded> item);
     // Makes planned frame `planned` the footage's current one.
     bool MoveTo(int64_t planned, const std::stop_token& stop);
-    void Convert();
+    void Convert(Converter& converter, bool first_converter);
     host::World TakeWorld(FrameSize size);
 
     Footage& footage_;
     const ColumnPlan plan_;
     const int64_t start_;
     const host::Depth depth_;
-    LayerConverter converter_;  // used by the converting thread only
-    KeyframeShrinker shrinker_; // the same
-    BoundedQueue<OrFailure<Decoded>> decoded_;
-    BoundedQueue<OrFailure<Layer>> layers_;
+    std::vector<std::unique_ptr<Converter>> converters_;
+    int64_t taken_ = 0; // layers Next has given out, failures included
     std::mutex spare_mutex_;
     std::vector<host::World> spare_; // layers handed back, to be written again
     FramePtr first_picture_;         // written by the converting thread before the first layer
     std::jthread decoding_;
-    std::jthread converting_;
 };
 
 } // namespace tool
