@@ -238,6 +238,19 @@ TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
     WriteFile(dir_ / "garbage.mp4", "this is not a video\n");
     fixtures::WriteVideo(dir_ / "empty.avi", {"mpeg4", 25, 1, WIDTH, HEIGHT}, 0, FilmPicture(1));
     WriteFilm("doomed.nut", 1, 30);
+    // Cut short: its keyframes before the cut would make a palette, but it
+    // fails as a single render of it fails.
+    fixtures::WriteVideo(dir_ / "cut.mkv", {"libx264", 25, 1, WIDTH, HEIGHT, 2}, 60,
+                         FilmPicture(1));
+    std::filesystem::resize_file(dir_ / "cut.mkv",
+                                 std::filesystem::file_size(dir_ / "cut.mkv") / 2);
+    const ToolRun cut_alone =
+        RunRender({"cut.mkv", "-o", "cut.png", "--columns", "6", "--keyframes"});
+    ASSERT_EQ(cut_alone.exit_code, 1) << cut_alone.err;
+    const std::string cut_error =
+        cut_alone.err.substr(std::string("chromastrander: ").size(),
+                             cut_alone.err.size() - std::string("chromastrander: \n").size());
+    EXPECT_TRUE(cut_error.starts_with("cannot read frame ")) << cut_error;
     const struct {
         const char* footage;
         std::vector<std::string> options;
@@ -250,6 +263,7 @@ TEST_F(BatchTest, AFailingFilmLeavesNothingAndStopsNoOther)
          true},
         {"missing.nut", {}, "cannot open missing.nut: No such file or directory", true},
         {"empty.avi", {}, "empty.avi has no frames", true},
+        {"cut.mkv", {"--columns", "6", "--keyframes"}, cut_error, true},
         // Killed while it renders, as the system kills a process that runs
         // out of memory: it had no chance to remove its temporary files.
         {"doomed.nut",

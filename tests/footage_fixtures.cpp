@@ -175,16 +175,21 @@ bool WantsGlobalHeader(const AVFormatContext& output)
     return (output.oformat->flags & AVFMT_GLOBALHEADER) != 0;
 }
 
-// Adds the stream that `encoder` fills, opens the file and writes the header.
+// Adds the stream that `encoder` fills, opens the file and writes the
+// header, with the muxer's `options` ("movflags=+faststart").
 AVStream* StartOutput(AVFormatContext* output, const AVCodecContext* encoder,
-                      const std::filesystem::path& path)
+                      const std::filesystem::path& path, const std::string& options = "")
 {
     AVStream* stream = avformat_new_stream(output, nullptr);
     Check(avcodec_parameters_from_context(stream->codecpar, encoder), "stream parameters");
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
     Check(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), "open " + path.string());
-    Check(avformat_write_header(output, nullptr), "write header");
+    AVDictionary* muxer_options = nullptr;
+    Check(av_dict_parse_string(&muxer_options, options.c_str(), "=", ":", 0), "muxer options");
+    const int written = avformat_write_header(output, &muxer_options);
+    av_dict_free(&muxer_options);
+    Check(written, "write header");
     return stream;
 }
 
@@ -227,7 +232,7 @@ void WriteVideo(const std::filesystem::path& path, const VideoFormat& video, int
     // The codec's first pixel format; RGB for codecs that take any (rawvideo).
     const AVPixelFormat format = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_RGB24;
     CodecContextPtr encoder = OpenEncoder(codec, video, format, WantsGlobalHeader(*output));
-    AVStream* stream = StartOutput(output.get(), encoder.get(), path);
+    AVStream* stream = StartOutput(output.get(), encoder.get(), path, video.muxer_options);
     ScalerPtr scaler;
     for (int64_t i = 0; i < count; ++i) {
         FramePtr frame = InFormat(RgbFrame(video.width, video.height, i, picture), format, scaler);
@@ -289,13 +294,17 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
         throw std::runtime_error("no pixel format " + video.pixel_format);
     }
     OutputContextPtr output = AllocateOutput(path);
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
+    const AVCodec* codec = avcodec_find_encoder_by_name(video.encoder.codec.c_str());
+    if (codec == nullptr) {
+        throw std::runtime_error("no encoder " + video.encoder.codec);
+    }
     CodecContextPtr encoder(avcodec_alloc_context3(codec));
     encoder->width = video.width;
     encoder->height = video.height;
     encoder->pix_fmt = format;
     encoder->time_base = AVRational{1, 25};
     encoder->framerate = AVRational{25, 1};
+    encoder->gop_size = video.encoder.gop;
     encoder->colorspace = static_cast<AVColorSpace>(video.matrix);
     encoder->color_range = video.full_range ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     encoder->color_trc = static_cast<AVColorTransferCharacteristic>(video.transfer);
@@ -303,11 +312,19 @@ void WriteYuvVideo(const std::filesystem::path& path, const YuvVideo& video, int
     if (WantsGlobalHeader(*output)) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    Check(avcodec_open2(encoder.get(), codec, nullptr), "open FFV1 encoder");
+    AVDictionary* options = nullptr;
+    Check(av_dict_parse_string(&options, video.encoder.options.c_str(), "=", ":", 0),
+          "encoder options " + video.encoder.options);
+    const int opened = avcodec_open2(encoder.get(), codec, &options);
+    av_dict_free(&options);
+    Check(opened, "open encoder " + video.encoder.codec);
     AVStream* stream = StartOutput(output.get(), encoder.get(), path);
     for (int64_t i = 0; i < count; ++i) {
         FramePtr frame = YuvFrame(video, format, i, picture);
         frame->pts = i;
+        if (std::ranges::find(video.encoder.keyframes, i) != video.encoder.keyframes.end()) {
+            frame->pict_type = AV_PICTURE_TYPE_I;
+        }
         frame->colorspace = encoder->colorspace;
         frame->color_range = encoder->color_range;
         frame->color_trc = encoder->color_trc;

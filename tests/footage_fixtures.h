@@ -40,6 +40,7 @@ struct VideoFormat {
     int width;
     int height;
     int b_frames = 0; // at most this many B-frames in a row, for codecs that have them
+    std::string muxer_options = {}; // "movflags=+faststart": an MP4's index before its frames
 };
 
 // `count` frames encoded with the format's codec into the container that the
@@ -62,8 +63,19 @@ struct PhoneVideo {
 void WritePhoneVideo(const std::filesystem::path& path, const PhoneVideo& video,
                      const Picture& picture);
 
-// Planar YUV footage, stored losslessly (FFV1), so that its samples are
-// known exactly.
+// How YUV footage is encoded: FFV1 by default; another encoder (given
+// options such as "qp=0" that keep it lossless) to have its containers'
+// keyframes and seeking. Frames are keyframes every `gop` frames and
+// where `keyframes` names them.
+struct YuvEncoder {
+    std::string codec = "ffv1";
+    std::string options; // FFmpeg's "key=value:key=value"
+    int gop = 12;
+    std::vector<int64_t> keyframes;
+};
+
+// Planar YUV footage, stored losslessly (FFV1 unless said otherwise), so
+// that its samples are known exactly.
 struct YuvVideo {
     std::string pixel_format; // FFmpeg's name: "yuv420p", "yuvj420p", "yuv420p10le"...
     int width;
@@ -74,6 +86,7 @@ struct YuvVideo {
     // (9: BT.2020, 1: BT.709); 2: untagged.
     int transfer = 2;
     int primaries = 2;
+    YuvEncoder encoder = {};
 };
 
 struct Yuv {

@@ -148,6 +148,64 @@ TEST_F(HostileFootageTest, ACutVideoRendersTheFramesBeforeTheCutWhenToldHowMany)
     }
 }
 
+// Films cut short as a copy that stopped leaves them (an MP4 whose index
+// comes first, so that it still opens; Matroska, whose reader only logs
+// that the file ended too soon; AVI), with B-frames: every way of
+// rendering them fails in one line naming the frame where reading stops and
+// the --frames that renders the frames before it, which then renders, and
+// FFmpeg's own lines never show, not even with --verbose.
+TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
+{
+    constexpr int CUT_FRAMES = 90;
+    constexpr int CUT_SIZE = 32;
+    const auto moving = [](int64_t frame, int x, int y) {
+        return Rgb{static_cast<int>((x * 8 + frame * 5) % 256), static_cast<int>(y * 8 % 256),
+                   static_cast<int>(frame * 3 % 256)};
+    };
+    for (const std::string name : {"cut.mp4", "cut.mkv", "cut.avi"}) {
+        fixtures::WriteVideo(dir_ / name,
+                             {"libx264", 25, 1, CUT_SIZE, CUT_SIZE, 2, "movflags=+faststart"},
+                             CUT_FRAMES, moving);
+        std::filesystem::resize_file(dir_ / name, std::filesystem::file_size(dir_ / name) / 2);
+    }
+    const std::string damaged = ": the file is damaged or cut short there";
+    const std::string remedy = " renders the frames before it";
+    const std::vector<std::string> ways[] = {
+        {}, {"--columns", "10", "--keyframes"}, {"--columns", "10"}, {"--crop", "auto"}};
+    for (const std::string name : {"cut.mp4", "cut.mkv", "cut.avi"}) {
+        for (const std::vector<std::string>& way : ways) {
+            std::vector<std::string> args = {name, "-o", "palette.png", "--verbose"};
+            args.insert(args.end(), way.begin(), way.end());
+            SCOPED_TRACE(name + (way.empty() ? "" : " " + way[0] + " " + way.back()));
+            const FolderContents before = Contents();
+            const ToolRun run = RunRender(args);
+            ExpectRefused(run, {1, "cannot ", Match::AtStart}, before);
+            EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find(" @ 0x"), std::string::npos) << run.out;
+            // "cannot read frame N of NAME: ...; --frames N renders ..."
+            const size_t frame_at = run.err.find(" frame ");
+            const size_t of = run.err.find(" of " + name + damaged);
+            ASSERT_NE(frame_at, std::string::npos) << run.err;
+            ASSERT_NE(of, std::string::npos) << run.err;
+            const std::string frame = run.err.substr(frame_at + 7, of - frame_at - 7);
+            EXPECT_NE(run.err.find("; --frames " + frame + remedy + "\n"), std::string::npos)
+                << run.err;
+            const int frames = std::stoi(frame);
+            EXPECT_GT(frames, CUT_FRAMES / 4) << run.err;
+            EXPECT_LT(frames, CUT_FRAMES * 3 / 4) << run.err;
+
+            args.insert(args.end(), {"--frames", frame});
+            const ToolRun shorter = RunRender(args);
+            ExpectCleanExit(shorter, name);
+            EXPECT_EQ(shorter.exit_code, 0) << shorter.err;
+            const std::string what = way.empty() || way[0] == "--crop"
+                                         ? frame + " frames,"
+                                         : "10 columns over " + frame + " frames,";
+            EXPECT_NE(shorter.out.find("palette.png: " + what), std::string::npos) << shorter.out;
+        }
+    }
+}
+
 // Each frame is lent as the layer at its own size, so the effect averages
 // the picture as it is, not a copy scaled to the first frame's size: the
 // narrow frame's three columns of blue and four of white average to 4/7 of

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using fixtures::Image;
 using fixtures::ReadPng;
@@ -110,7 +111,11 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
 
 // --keyframes lends each column the keyframe at or before the frame that
 // --columns would lend it, the keyframes being those the container marks:
-// each column is that keyframe's own colour.
+// each column is that keyframe's own colour. The palette says it is
+// approximate and of how many keyframes: the CSV in a fifth column after
+// the usual four, which holds the frame each column was lent, the page in
+// its header; and where columns outnumber the keyframes lent them, a
+// warning, once, says how to get an exact palette.
 TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
 {
     fixtures::WritePngSequence(dir_ / SEQUENCE, 1, SEQUENCE_FRAMES, WIDTH, HEIGHT, TwoTone);
@@ -158,20 +163,28 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
                                       "--columns",
                                       std::to_string(c.columns),
                                       "--keyframes",
-                                      "--verbose"};
+                                      "--verbose",
+                                      "--report",
+                                      "palette.html"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolRun run = RunRender(args);
         ASSERT_EQ(run.exit_code, 0) << what << "\n" << run.err;
         EXPECT_NE(run.out.find("the palette is approximate"), std::string::npos) << run.out;
         const std::vector<Rgb> drawn = CsvColors(dir_ / "palette.csv");
         ASSERT_EQ(drawn.size(), static_cast<size_t>(c.columns)) << what;
+        const std::vector<std::string> csv = Lines(ReadText(dir_ / "palette.csv"));
+        ASSERT_EQ(csv.size(), static_cast<size_t>(c.columns) + 1) << what;
         int moved = 0; // columns lent another frame than their own
+        std::set<int64_t> lent;
         for (int k = 0; k < c.columns; ++k) {
             const int64_t frame = c.start + int64_t{k} * c.frames / c.columns;
             const auto after = std::ranges::upper_bound(keyframes, frame);
             const int64_t keyframe =
                 std::max<int64_t>(after == keyframes.begin() ? frame : *(after - 1), c.start);
             moved += keyframe != frame ? 1 : 0;
+            lent.insert(keyframe);
+            EXPECT_TRUE(csv[static_cast<size_t>(k) + 1].ends_with("," + std::to_string(keyframe)))
+                << what << ": " << csv[static_cast<size_t>(k) + 1];
             EXPECT_LE(Distance(drawn[static_cast<size_t>(k)], IndexColor(keyframe)), c.tolerance)
                 << what << ": column " << k << " is " << drawn[static_cast<size_t>(k)]
                 << ", keyframe " << keyframe << "'s average is " << IndexColor(keyframe);
@@ -179,6 +192,20 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
         if (c.tolerance > 0) {
             EXPECT_GT(moved, 0) << what << ": no column fell between keyframes";
         }
+        const std::string count = std::to_string(lent.size()) + " keyframes";
+        EXPECT_EQ(csv[0], "column,red,green,blue,frame lent (approximate palette: " + count + ")");
+        EXPECT_NE(ReadText(dir_ / "palette.html")
+                      .find("\"Keyframes\",\"approximate: each column lent the keyframe at or "
+                            "before its frame, " +
+                            count + " in all\""),
+                  std::string::npos)
+            << what;
+        const std::string sparse = "the " + std::to_string(c.columns) + " columns show " + count +
+                                   ", so shots between them may be missing; render without "
+                                   "--keyframes for an exact palette\n";
+        const bool sparser = lent.size() < static_cast<size_t>(std::min(c.columns, c.frames));
+        EXPECT_EQ(run.err.find(sparse) != std::string::npos, sparser) << what << "\n" << run.err;
+        EXPECT_EQ(run.err.find(sparse), run.err.rfind(sparse)) << run.err; // once
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using fixtures::Image;
@@ -68,6 +69,41 @@ Yuv NoisyPillarbox(int64_t frame, int x, int y)
     return PICTURE_YUV;
 }
 
+// A 2.39:1 film in a 960x540 frame (bars of 70 rows above, 68 below) that
+// opens on a second of black, its only other keyframe where the picture
+// starts; lossless x264 in 4:4:4, its chroma smeared three rows into the
+// bars as upsampling from 4:2:0 leaves it, beside luma that is black there.
+constexpr int WIDE_WIDTH = 960;
+constexpr int WIDE_HEIGHT = 540;
+constexpr int WIDE_TOP = 70;
+constexpr int WIDE_ROWS = 402;
+constexpr int WIDE_BLACK_FRAMES = 25;
+constexpr int WIDE_FRAMES = 50;
+constexpr int SMEARED_ROWS = 3;
+
+Yuv WidePicture(int64_t frame, int x, int y)
+{
+    return {60 + static_cast<int>((x * 3 + y + frame * 7) % 150),
+            64 + static_cast<int>((x / 40 * 23 + frame) % 128), 200 - (x / 30 * 17) % 128};
+}
+
+Yuv OpensOnBlackWide(int64_t frame, int x, int y)
+{
+    const int bottom = WIDE_TOP + WIDE_ROWS;
+    if (frame < WIDE_BLACK_FRAMES) {
+        return {16, 128, 128};
+    }
+    if (y >= WIDE_TOP && y < bottom) {
+        return WidePicture(frame, x, y);
+    }
+    const int edge = y < WIDE_TOP ? WIDE_TOP : bottom - 1;
+    const int away = y < WIDE_TOP ? WIDE_TOP - y : y - edge; // 1 next to the edge
+    const int smear = std::max(SMEARED_ROWS + 1 - away, 0);
+    const Yuv edge_color = WidePicture(frame, x, edge);
+    return {16, 128 + (edge_color.u - 128) * smear / (SMEARED_ROWS + 1),
+            128 + (edge_color.v - 128) * smear / (SMEARED_ROWS + 1)};
+}
+
 class PictureCropTest : public ToolFolderTest {
   protected:
     void WriteRaw(const char* name, const fixtures::Picture& picture)
@@ -112,6 +148,21 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
     // seek by: looked at in a pass through it.
     fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
                          Barred(BAR, 0, FRAMES / 2));
+    fixtures::WriteYuvVideo(
+        dir_ / "opens_on_black_wide.mp4",
+        {"yuv444p",
+         WIDE_WIDTH,
+         WIDE_HEIGHT,
+         UNTAGGED,
+         false,
+         2,
+         2,
+         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
+        WIDE_FRAMES, OpensOnBlackWide);
+    ASSERT_EQ(fixtures::KeyframesOf(dir_ / "opens_on_black_wide.mp4"),
+              (std::vector<int64_t>{0, WIDE_BLACK_FRAMES}));
+    const std::vector<Rgb> wide_picture =
+        Palette({"opens_on_black_wide.mp4", "--crop", "960x402+0+70"});
     const std::vector<Rgb> picture_alone = Palette({"picture.mkv"});
     ASSERT_EQ(picture_alone.size(), static_cast<size_t>(FRAMES));
 
@@ -120,7 +171,12 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
         const char* crop; // as --verbose says it
         std::function<Rgb(int frame)> expected;
         int tolerance;
+        int runs = 1; // each the same
     } cases[] = {
+        // Its two keyframes are looked at by two readers, one each.
+        {"opens_on_black_wide.mp4",
+         "960x402+0+70 of 960x540, inside black bars of 70 rows top, 68 bottom",
+         [&](int frame) { return wide_picture[static_cast<size_t>(frame)]; }, 0, 5},
         {"letterbox.nut", "64x32+0+8 of 64x48, inside black bars of 8 rows top and bottom",
          [](int) { return ORANGE; }, 0},
         {"windowbox.nut",
@@ -143,6 +199,12 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
         const std::vector<Rgb> cropped = Palette({c.footage, "--crop", "auto", "--verbose"}, &out);
         EXPECT_NE(out.find(std::string("\ncrop        ") + c.crop + "\n"), std::string::npos)
             << out;
+        for (int run = 1; run < c.runs; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run + 1));
+            std::string again;
+            EXPECT_EQ(Palette({c.footage, "--crop", "auto", "--verbose"}, &again), cropped);
+            EXPECT_EQ(again, out);
+        }
         ASSERT_EQ(cropped.size(), whole.size());
         for (size_t frame = 0; frame < cropped.size(); ++frame) {
             const Rgb expected =
@@ -207,14 +269,31 @@ TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
     EXPECT_NEAR(mixed.red, (5 * dark + 16 * light) / 21.0, 1.0) << dark << " " << light;
 }
 
-// Without --crop, bars in the first frame lent are worth a warning; a first
-// frame that is black all over, or dark without bars, is not.
-TEST_F(PictureCropTest, BarsInTheFirstFrameAreWarnedAboutWithoutCrop)
+// Without --crop, bars that a look at a few keyframes spread over the
+// footage finds (the look --crop auto takes) are worth a warning, though
+// the film opens on black; footage that is dark without bars is not, and
+// footage that cannot seek is judged by its first frame.
+TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("opens_on_black.nut", Barred(BAR, 0, FRAMES / 2));
     WriteRaw("dark_edges.nut", DarkEdges(false));
     WriteYuv("pillarbox.mkv", WIDTH, HEIGHT, NoisyPillarbox);
+    fixtures::WriteYuvVideo(
+        dir_ / "opens_on_black_wide.mp4",
+        {"yuv444p",
+         WIDE_WIDTH,
+         WIDE_HEIGHT,
+         UNTAGGED,
+         false,
+         2,
+         2,
+         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
+        WIDE_FRAMES, OpensOnBlackWide);
+    fixtures::WriteVideo(dir_ / "letterbox.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
+                         Barred(BAR, 0));
+    fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
+                         Barred(BAR, 0, FRAMES / 2));
     const std::string warning = "chromastrander: warning: the picture has black bars (";
     const std::string suggestion = "); --crop auto leaves them out\n";
     const struct {
@@ -224,7 +303,11 @@ TEST_F(PictureCropTest, BarsInTheFirstFrameAreWarnedAboutWithoutCrop)
         {{"letterbox.nut"}, "8 rows top and bottom"},
         {{"pillarbox.mkv"}, "8 columns left and right"},
         {{"opens_on_black.nut", "--start", "20"}, "8 rows top and bottom"},
-        {{"opens_on_black.nut"}, nullptr},
+        {{"opens_on_black.nut"}, "8 rows top and bottom"},
+        {{"opens_on_black_wide.mp4"}, "70 rows top, 68 bottom"},
+        {{"opens_on_black_wide.mp4", "--columns", "2", "--keyframes"}, "70 rows top, 68 bottom"},
+        {{"letterbox.h264"}, "8 rows top and bottom"},
+        {{"opens_on_black.h264"}, nullptr},
         {{"dark_edges.nut"}, nullptr},
         {{"letterbox.nut", "--crop", "auto"}, nullptr},
         {{"letterbox.nut", "--crop", "64x48+0+0"}, nullptr},

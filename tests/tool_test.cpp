@@ -29,16 +29,6 @@ int Wide(int c)
     return c * 257;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class ToolTest : public ToolFolderTest {
   protected:
     void WriteSequence()
@@ -396,9 +386,13 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
         int exit_code;
         std::string line; // all of standard error, after "chromastrander: "
     } cases[] = {
-        {{"render", SEQUENCE},
+        // The palette is PNG data, whatever the name would say.
+        {{"render", SEQUENCE, "-o", "palette.jpg"},
          2,
-         "--output is required, or --output-dir for several films" + render_help},
+         "--output palette.jpg: the palette is written as PNG; name it palette.png" + render_help},
+        {{"render", "-o", "palette"},
+         2,
+         "--output palette: the palette is written as PNG; name it palette.png" + render_help},
         {{"render", SEQUENCE, "-o", "palette.png", "--mdoe", "luminance"},
          2,
          "unknown option --mdoe; did you mean --mode?" + render_help},
@@ -453,6 +447,34 @@ TEST_F(ToolTest, CommandLineMistakesAreOneLineThatPointsToTheHelp)
         }
         SCOPED_TRACE(what);
         ExpectRefused(Run(c.args), {c.exit_code, c.line, Match::Whole}, FolderContents{});
+    }
+}
+
+// Without --output, the palette is NAME.png in the folder the tool runs
+// in, named for the footage, and the last line says so; PNG names in
+// capitals are PNG names too.
+TEST_F(ToolTest, WithoutOutputThePaletteIsNamedForTheFootage)
+{
+    WriteSequence();
+    fixtures::WriteVideo(dir_ / "harbour.nut", {"rawvideo", 25, 1, 4, 4}, 3, FrameColor);
+    const struct {
+        std::vector<std::string> args;
+        const char* output;
+    } cases[] = {
+        {{SEQUENCE}, "shot.png"},
+        {{"harbour.nut"}, "harbour.png"},
+        {{"--frames", "3"}, "palette.png"}, // the built-in footage
+        {{"harbour.nut", "-o", "HARBOUR.PNG"}, "HARBOUR.PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const ToolRun run = Render(c.args);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / c.output));
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with(std::string(c.output) + ": ")) << run.out;
+        std::filesystem::remove(dir_ / c.output);
     }
 }
 
@@ -548,7 +570,7 @@ TEST_F(ToolTest, FailuresAreOneLineAndLeaveNoOutput)
          1,
          "plug-in not found: none.so"},
         {{"about", "--plugin", "none.so"}, 1, "plug-in not found: none.so"},
-        {{"render", SEQUENCE}, 2, "--output is required"},
+        {{"render", SEQUENCE, "-o", "x.jpg"}, 2, "--output x.jpg: the palette is written as PNG"},
         {{"render", SEQUENCE, "-o", "palette.png", "--depth", "12"}, 2, "--depth: 12"},
         {{"render", SEQUENCE, "-o", "palette.png", "--mode", "sepia"}, 2, "--mode: sepia"},
         {{"render", SEQUENCE, "-o", "palette.png", "--hdr", "bright"},

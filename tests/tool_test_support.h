@@ -75,6 +75,11 @@ class ToolFolderTest : public ::testing::Test {
 // built with them).
 void ExpectNoSanitizerReport(const ToolRun& run);
 
+// The text's lines, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+// A file's whole text.
+std::string ReadText(const std::filesystem::path& path);
+
 // The colours of a palette's CSV (--colors), column by column.
 std::vector<Rgb> CsvColors(const std::filesystem::path& path);
 

@@ -95,6 +95,25 @@ describe('frames lent to columns', () => {
         assert.deepEqual(lent, [0, 0, 0, 1, 1, 2, 2, 2, 3, 3]);
     });
 
+    test('--keyframes: each column is lent the last keyframe lent at or before its frame', () => {
+        const plan = { columns: 10, frames: 100, keyframes: [0, 24, 48, 90] };
+        const data = { width: 10, rendered: 10, table: TABLE, plan };
+        const lent = [...Array(10).keys()].map((column) => M.framesLent(column, data).first);
+        assert.deepEqual(lent, [0, 0, 0, 24, 24, 48, 48, 48, 48, 90]);
+        // a keyframe before --start: the first frame after it, 0 here
+        assert.equal(M.framesLent(0, { ...data, plan: { ...plan, keyframes: [3] } }).first, 0);
+    });
+
+    test('the page opens on the first column that shows a colour, else on the middle', () => {
+        const data = { width: 6, rendered: 5, table: TABLE, plan: {}, flushAt: 2 };
+        const palette = (values) => ({ columns: 6, values: Uint16Array.from(values) });
+        // columns 0, 1 flushed, 2 and 3 black, 4 lit, 5 never rendered
+        const lit = palette([9, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 9]);
+        assert.equal(M.openingColumn(lit, data), 4);
+        const dark = palette([9, 9, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9]);
+        assert.equal(M.openingColumn(dark, data), 3);
+    });
+
     test('footage longer than the table: its last column takes every later frame', () => {
         const long = { width: TABLE, rendered: 40000, table: TABLE, plan: {} };
         assert.deepEqual(M.framesLent(29999, long), { first: 29999, last: 29999, stored: 29999 });

@@ -353,6 +353,42 @@ describe('pages of other renders', () => {
         assert.equal((await pointAt(11)).hex, hexOf(rendered.colors.get(11), 255));
     });
 
+    test('opens on a column that shows something, or on the middle one', async () => {
+        const flushed = render('opens_flushed', ['--frames', '60', '--flush-at', '30']);
+        await open(flushed.path);
+        assert.equal((await readout()).column, '30 of 60', 'the first column Flush Buffer left');
+        const footage = join(OUTPUT, 'black.y4m');
+        makeFootage(footage, 'color', 20); // black all through
+        await open(render('opens_black', [footage]).path);
+        assert.equal((await readout()).column, '10 of 20');
+    });
+
+    test('the readout and its help stay in view at 1400x900 and 1000x800', async () => {
+        const footage = join(OUTPUT, 'a film with a rather long name, to fill the page header.y4m');
+        makeFootage(footage, 'testsrc2', 48);
+        const rendered = render('crowded', [footage, '--columns', '40', '--keyframes', '--crop',
+            '30x16+1+1', '--flush-at', '20', '--linear', '--rate', '30000/1001']);
+        try {
+            for (const [width, height] of [[1400, 900], [1000, 800]]) {
+                await page.setViewport(width, height);
+                await open(rendered.path);
+                for (const id of ['readout', 'help']) {
+                    const bottom = await page.evaluate(
+                        `document.getElementById("${id}").getBoundingClientRect().bottom`);
+                    assert.ok(bottom <= height, `#${id} ends at ${bottom} in ${width}x${height}`);
+                }
+            }
+        } finally {
+            await page.setViewport(WINDOW.width, WINDOW.height);
+        }
+    });
+
+    test('rates read as decimals', async () => {
+        await open(render('ntsc', ['--frames', '30', '--rate', '30000/1001']).path);
+        const details = await page.evaluate('document.getElementById("details").textContent');
+        assert.ok(details.includes('29.97 fps'), details);
+    });
+
     test('columns Flush Buffer cleared say so', async () => {
         const rendered = render('flushed', ['--frames', '60', '--flush-at', '30']);
         await open(rendered.path);

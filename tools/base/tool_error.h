@@ -1,7 +1,9 @@
 // Failures the tool reports as one line on standard error and a non-zero exit.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace tool {
 
@@ -17,6 +19,18 @@ class ToolError : public std::runtime_error {
 class CommandLineError : public ToolError {
   public:
     using ToolError::ToolError;
+};
+
+// Footage that cannot be read to its end: damaged, or cut short, at
+// footage frame `frame`, the first that cannot be read. A render that
+// stops before it can still be made (--frames).
+class FootageDamage : public ToolError {
+  public:
+    FootageDamage(const std::string& what, int64_t frame) : ToolError(what), frame_(frame) {}
+    int64_t frame() const { return frame_; }
+
+  private:
+    int64_t frame_;
 };
 
 // The run was asked to stop by a signal (Ctrl-C, kill, a closed terminal);

@@ -185,9 +185,6 @@ std::optional<std::string> RenderMistake(const CLI::App& render, const BatchOpti
             return std::string(option) + " goes with a batch: name its films with --output-dir DIR";
         }
     }
-    if (options.output.empty()) {
-        return "--output is required, or --output-dir for several films";
-    }
     return std::nullopt;
 }
 

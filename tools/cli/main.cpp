@@ -7,6 +7,7 @@
 #include "console_window.h"
 #include "cpu_level.h"
 #include "dropped_footage.h"
+#include "ffmpeg_log.h"
 #include "film_render.h"
 #include "help_command.h"
 #include "interrupt.h"
@@ -57,6 +58,9 @@ int RunRenderCommand(const CLI::App& render, tool::BatchOptions& batch,
         return tool::RunBatch(batch, options);
     }
     options.footage = batch.footage.empty() ? "" : batch.footage.front();
+    if (options.output.empty()) {
+        options.output = tool::DefaultOutput(options.footage);
+    }
     if (!batch.record.empty()) {
         tool::RenderFilm(options, tool::OptionsForEachFilm(render), batch.record);
     } else {
@@ -76,6 +80,28 @@ int RunIndexCommand(const std::filesystem::path& folder)
     }
     std::printf("\n");
     return EXIT_SUCCESS;
+}
+
+// With --verbose, what FFmpeg said on the way, after the rest.
+void SayWhatFfmpegSaid(const tool::RenderOptions& options)
+{
+    if (!options.verbose) {
+        return;
+    }
+    for (const std::string& message : tool::FfmpegMessages()) {
+        std::printf("ffmpeg      %s\n", message.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// Runs the command, then says what FFmpeg said, whether it failed or not.
+template <typename Command> int Run(const tool::RenderOptions& options, Command command)
+{
+    struct Afterwards {
+        const tool::RenderOptions& options;
+        ~Afterwards() { SayWhatFfmpegSaid(options); }
+    } afterwards{options};
+    return command();
 }
 
 std::vector<std::string> CommandNames(const CLI::App& app)
@@ -190,7 +216,8 @@ int RunProgram(std::vector<std::string> words, bool& keep_window)
     av_log_set_level(render_options.verbose ? AV_LOG_WARNING : AV_LOG_QUIET);
     try {
         if (*render) {
-            return RunRenderCommand(*render, batch_options, render_options);
+            return Run(render_options,
+                       [&] { return RunRenderCommand(*render, batch_options, render_options); });
         }
         if (*index) {
             return RunIndexCommand(index_folder);
@@ -217,7 +244,10 @@ int RunProgram(std::vector<std::string> words, bool& keep_window)
 
 int main(int argc, char** argv)
 {
-    av_log_set_level(AV_LOG_QUIET); // failures are reported here, in one line each
+    // FFmpeg's lines never reach the terminal as they are; failures are
+    // reported here, in one line each.
+    tool::CatchFfmpegLog();
+    av_log_set_level(AV_LOG_QUIET);
     tool::SpeakUtf8();
     tool::ProgramArguments arguments(argc, argv);
     bool keep_window = false;

@@ -2,6 +2,7 @@
 
 #include "column_plan.h"
 #include "film_outputs.h"
+#include "footage_name.h"
 #include "frame_position.h"
 #include "path_text.h"
 #include "picture_rect.h"
@@ -225,7 +226,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
         .add_option_function<std::string>(
             std::string("-o,") + PALETTE_OUTPUT.option,
             [&options](const std::string& path) { options.output = PathOf(path); },
-            "Where to write the palette PNG")
+            "Where to write the palette PNG [default: NAME.png in the current folder, NAME the "
+            "footage's file name without its extension]")
         ->type_name("PNG");
     render
         .add_option_function<std::string>(
@@ -241,7 +243,8 @@ void AddOutputOptions(CLI::App& render, RenderOptions& options)
             CSV_OUTPUT.option,
             [&options](const std::string& path) { options.colors = PathOf(path); },
             "Also write each frame's column as CSV: column,red,green,blue as drawn "
-            "(0..255, or 0..32768 at 16 bits)")
+            "(0..255, or 0..32768 at 16 bits); with --keyframes, a fifth column: the frame "
+            "each column was lent")
         ->type_name("FILE.csv");
     render
         .add_option_function<std::string>(
@@ -290,6 +293,14 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
                   "--keyframes\n"
                   "  chromastrander render frames/shot_%04d.png --rate 25 -o palette.png "
                   "--colors palette.csv");
+}
+
+std::filesystem::path DefaultOutput(const std::string& footage)
+{
+    if (footage.empty()) {
+        return "palette.png";
+    }
+    return PathOf(FootageName(footage) + ".png");
 }
 
 } // namespace tool

@@ -14,4 +14,8 @@ std::string PluginHelp();
 // Declares the options of the render subcommand, filling `options`.
 void AddRenderOptions(CLI::App& render, RenderOptions& options);
 
+// Without --output: NAME.png in the current folder, NAME the footage's
+// (film.mp4: film.png); palette.png for the built-in footage.
+std::filesystem::path DefaultOutput(const std::string& footage);
+
 } // namespace tool

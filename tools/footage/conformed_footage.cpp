@@ -1,5 +1,8 @@
 #include "conformed_footage.h"
 
+#include "stream_end.h"
+#include "tool_error.h"
+
 #include <new>
 
 namespace tool {
@@ -28,7 +31,15 @@ bool ConformedFootage::Show(int64_t index, const std::function<bool(int64_t)>& m
     // The film's frames only move on: the one shown already stands for
     // any before it that it gave no picture for.
     if (!shown_ || own > shown_->index) {
-        if (!move(own)) {
+        bool moved = false;
+        try {
+            moved = move(own);
+        } catch (const FootageDamage& damage) {
+            // Told in the render's frames, as --frames counts them.
+            const int64_t frame = timeline_.FirstShowing(damage.frame(), rate_);
+            throw FootageDamage(DamagedAt(info_.name, frame), frame);
+        }
+        if (!moved) {
             return false;
         }
         shown_ = footage_->TakeCurrent();

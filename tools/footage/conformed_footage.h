@@ -26,6 +26,7 @@ class ConformedFootage final : public Footage {
     std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const override;
     bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override;
+    bool CutShort() const override { return footage_->CutShort(); }
     // The picture is shared with the frames after it that show it too.
     DecodedFrame TakeCurrent() override;
 

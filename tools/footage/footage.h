@@ -74,6 +74,9 @@ class Footage {
     {
         return MoveTo(index, stop);
     }
+    // After CountFrames: whether the footage could not be read to its end,
+    // damaged or cut short; CountFrames then counted the frames before it.
+    virtual bool CutShort() const { return false; }
     // Decoding thread: how many frames the footage was seen to have when a
     // MoveTo found its end.
     virtual int64_t FramesSeen() const = 0;

@@ -1,6 +1,7 @@
 #include "packet_index.h"
 
 #include "interrupt.h"
+#include "stream_end.h"
 
 #include <algorithm>
 #include <new>
@@ -33,7 +34,8 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
         times.reserve(static_cast<size_t>(std::min(declared, MAX_RESERVED_PACKETS)));
     }
     bool timestamped = true;
-    while (av_read_frame(&input, packet.get()) >= 0) {
+    StreamEnd end;
+    while (end.Read(input, stream, *packet)) {
         // Packets the container marks to be dropped after decoding (before
         // the start of an edit list) give out no frame.
         if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
@@ -48,9 +50,17 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
     }
 
     PacketIndex index;
-    index.frames_ = static_cast<int64_t>(times.size());
+    index.cut_short_ = end.damaged();
     // The decoder gives frames out in the order of their timestamps.
     std::ranges::stable_sort(times, {}, &PacketTime::pts);
+    if (index.cut_short_) {
+        // Frames shown before the damage whose packets would come after
+        // it (as B-frames' do) are missing: only those before the decoder's
+        // reordering reaches are given out in order.
+        const int64_t before = static_cast<int64_t>(times.size()) - ReorderDelay(input, stream);
+        times.resize(static_cast<size_t>(std::max<int64_t>(before, 0)));
+    }
+    index.frames_ = static_cast<int64_t>(times.size());
     const auto same_time = [](const PacketTime& a, const PacketTime& b) { return a.pts == b.pts; };
     index.timestamped_ = timestamped && !times.empty() &&
                          std::ranges::adjacent_find(times, same_time) == times.end();

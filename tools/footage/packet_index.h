@@ -17,11 +17,17 @@ class PacketIndex {
   public:
     // Reads every packet of stream `stream` from `input`, freshly opened,
     // to its end, calling `progress` with the count so far now and then.
-    // Reading stops at damage, counting the frames before it.
+    // Reading stops at damage (cut_short), counting the frames before it
+    // that can be decoded.
     static PacketIndex Read(AVFormatContext& input, int stream,
                             const std::function<void(int64_t)>& progress);
 
     int64_t frames() const { return frames_; }
+    // Whether the stream could not be read to its end (a read failed or
+    // gave a packet marked corrupt, the reader ended on an error, or it
+    // ended short of the frames the container declares): frames() counts
+    // those before the damage.
+    bool cut_short() const { return cut_short_; }
     // Whether every frame has a timestamp of its own, so that a frame
     // decoded after a seek can be told by it.
     bool timestamped() const { return timestamped_; }
@@ -37,6 +43,7 @@ class PacketIndex {
 
   private:
     int64_t frames_ = 0;
+    bool cut_short_ = false;
     bool timestamped_ = false;
     std::vector<int64_t> pts_;       // frame by frame, in the order frames are given out
     std::vector<int64_t> keyframes_; // frame numbers, ascending

@@ -8,7 +8,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 namespace tool {
 
@@ -22,6 +25,18 @@ constexpr int BLACK_LIMIT = 16;
 // (rounded up) is lit, so that a few noisy pixels in a bar do not count.
 constexpr int32_t LIT_SHARE = 128;
 constexpr int RGB_BYTES = 3;
+// In YUV footage a pixel is lit only when its luma is also above black by
+// more than this, of 255 levels: chroma upsampled from 4:2:0 (or smeared by
+// compression) reaches a few rows into the bars beside a bright edge, where
+// it converts to a dark colour of no luminance, and a sharp edge would be
+// found those rows too far out. The darkest colour that counts as lit
+// (a channel above BLACK_LIMIT) has luma above this unless it is a blue
+// darker than about a fifth of the range.
+constexpr int LUMA_FLOOR = 4;
+constexpr int FULL_RANGE = 255;
+constexpr int STUDIO_BLACK = 16; // and white, at 8 bits
+constexpr int STUDIO_WHITE = 235;
+constexpr int BITS_OF_BYTE = 8;
 
 int32_t LitNeeded(int32_t length)
 {
@@ -48,6 +63,37 @@ void ReadRangeAsTagged(SwsContext& scaler, const AVFrame& frame)
     }
     colors->source_full_range = 1;
     SetColors(scaler, *colors);
+}
+
+bool IsFullRange(const AVFrame& frame, const AVPixFmtDescriptor& descriptor)
+{
+    return frame.color_range == AVCOL_RANGE_JPEG ||
+           std::string_view(descriptor.name).starts_with("yuvj");
+}
+
+// The luma of row `y` of a YUV frame, into `luma` (as wide as the frame).
+void ReadLuma(const AVFrame& frame, const AVPixFmtDescriptor& descriptor, int32_t y,
+              std::vector<uint16_t>& luma)
+{
+    const AVComponentDescriptor& component = descriptor.comp[0];
+    const uint8_t* line = frame.data[component.plane] +
+                          static_cast<ptrdiff_t>(y) * frame.linesize[component.plane] +
+                          component.offset;
+    const bool big_endian = (descriptor.flags & AV_PIX_FMT_FLAG_BE) != 0;
+    if (component.step == 1 && component.depth <= BITS_OF_BYTE && component.shift == 0) {
+        std::copy_n(line, luma.size(), luma.begin());
+    } else if (component.step == 2 && !big_endian && std::endian::native == std::endian::little) {
+        const auto mask = static_cast<uint16_t>((1U << component.depth) - 1);
+        for (size_t x = 0; x < luma.size(); ++x) {
+            uint16_t value = 0;
+            std::memcpy(&value, line + 2 * x, sizeof value);
+            luma[x] = static_cast<uint16_t>((value >> component.shift) & mask);
+        }
+    } else { // packed and other layouts: FFmpeg's own reader, slower
+        const uint8_t* planes[4] = {frame.data[0], frame.data[1], frame.data[2], frame.data[3]};
+        av_read_image_line2(luma.data(), planes, frame.linesize, &descriptor, 0, y, 0,
+                            static_cast<int>(luma.size()), 0, sizeof(uint16_t));
+    }
 }
 
 // `value` rounded up (or down) to a multiple of `step`.
@@ -101,20 +147,38 @@ void PictureArea::Look(const AVFrame& frame)
         grid_height_ = 1 << descriptor->log2_chroma_h;
     }
     ++frames_;
-    MarkLit(*rgb_);
+    MarkLit(*rgb_, IsYuv(*descriptor) ? &frame : nullptr);
 }
 
-void PictureArea::MarkLit(const AVFrame& rgb)
+void PictureArea::MarkLit(const AVFrame& rgb, const AVFrame* yuv)
 {
     lit_in_column_.assign(static_cast<size_t>(rgb.width), 0);
+    const AVPixFmtDescriptor* descriptor =
+        yuv ? av_pix_fmt_desc_get(static_cast<AVPixelFormat>(yuv->format)) : nullptr;
+    // Luma above this is lit: LUMA_FLOOR of 255 levels above black, at the
+    // frame's depth and range.
+    int32_t luma_lit = 0;
+    if (descriptor != nullptr) {
+        const int below_byte = std::max(descriptor->comp[0].depth - BITS_OF_BYTE, 0);
+        const bool full = IsFullRange(*yuv, *descriptor);
+        const int32_t black = full ? 0 : STUDIO_BLACK << below_byte;
+        const int32_t white =
+            full ? (1 << descriptor->comp[0].depth) - 1 : STUDIO_WHITE << below_byte;
+        luma_lit = black + (white - black) * LUMA_FLOOR / FULL_RANGE;
+        luma_.resize(static_cast<size_t>(rgb.width));
+    }
     std::optional<int32_t> first_row;
     int32_t last_row = 0;
     const int32_t row_needs = LitNeeded(rgb.width);
     for (int32_t y = 0; y < rgb.height; ++y) {
         const uint8_t* pixel = rgb.data[0] + static_cast<ptrdiff_t>(y) * rgb.linesize[0];
+        if (descriptor != nullptr) {
+            ReadLuma(*yuv, *descriptor, y, luma_);
+        }
         int32_t lit = 0;
         for (int32_t x = 0; x < rgb.width; ++x, pixel += RGB_BYTES) {
-            const bool on = IsLit(pixel);
+            const bool on =
+                IsLit(pixel) && (descriptor == nullptr || luma_[static_cast<size_t>(x)] > luma_lit);
             lit += on;
             lit_in_column_[static_cast<size_t>(x)] += on;
         }

@@ -35,8 +35,9 @@ class PictureArea {
 
   private:
     // Marks the rows and columns of the frame, converted to RGB, that hold
-    // more than black.
-    void MarkLit(const AVFrame& rgb);
+    // more than black; for a YUV frame, `yuv` is the frame as decoded, whose
+    // luma must be above black too.
+    void MarkLit(const AVFrame& rgb, const AVFrame* yuv);
     // Widens the lit rectangle to take in columns left to right - 1 and
     // rows top to bottom - 1.
     void Widen(int32_t left, int32_t right, int32_t top, int32_t bottom);
@@ -45,6 +46,7 @@ class PictureArea {
     ScalerPtr scaler_;
     FramePtr rgb_{av_frame_alloc()};
     std::vector<int32_t> lit_in_column_; // per frame: lit pixels in each column
+    std::vector<uint16_t> luma_;         // per row: the luma of a YUV frame
     int64_t frames_ = 0;
     int grid_width_ = 1; // the chroma grid: pixels a chroma sample spans
     int grid_height_ = 1;

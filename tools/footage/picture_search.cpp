@@ -37,12 +37,16 @@ void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Shar
 
 } // namespace
 
-PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress)
+PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
+                              WithoutSeeking without_seeking)
 {
     VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
     const FrameSize size{footage.info().width, footage.info().height};
     footage.CountFrames(progress.counted);
-    const std::vector<int64_t> frames = footage.SpreadFrames(most);
+    std::vector<int64_t> frames = footage.SpreadFrames(most);
+    if (!footage.seeks() && without_seeking == WithoutSeeking::FirstFrame && !frames.empty()) {
+        frames = {0};
+    }
     const auto total = static_cast<int64_t>(frames.size());
     std::atomic<int64_t> looked = 0;
     const auto report = [&progress, &looked, total] { progress.looked(looked, total); };
@@ -65,8 +69,13 @@ PictureArea LookAcrossFootage(const std::string& path, int64_t most, const Searc
                 failure = std::current_exception();
             }
         });
+        // A failure here stops the other reader (the thread's destructor
+        // asks it to); otherwise it looks at its whole share, however long
+        // after this one it finishes, so that the same frames are looked at
+        // on every run.
         LookAtShare(footage, frames, {0, 2}, area, looked, std::stop_token{}, report);
-    } // a failure here stops the other reader first
+        other.join();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

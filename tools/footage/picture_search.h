@@ -16,10 +16,14 @@ struct SearchProgress {
     std::function<void(int64_t, int64_t)> looked; // frames looked at so far, and of how many
 };
 
+// What a look may cost where the footage cannot seek (its frames carry no
+// timestamps): a pass that decodes it through, or its first frame alone.
+enum class WithoutSeeking { DecodeThrough, FirstFrame };
+
 // Up to `most` frames spread over the whole footage, each a keyframe that a
 // seek reaches directly: a film that opens on black, fades, or is dark
 // near its edges in places is seen in its other frames too.
-PictureArea LookAcrossFootage(const std::string& path, int64_t most,
-                              const SearchProgress& progress);
+PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
+                              WithoutSeeking without_seeking = WithoutSeeking::DecodeThrough);
 
 } // namespace tool

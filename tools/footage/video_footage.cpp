@@ -162,15 +162,15 @@ std::string OpenFailure(const std::string& path, int err)
     return "cannot open " + path + ": " + AvErrorText(err);
 }
 
-std::string DecodeFailure(int64_t frame, const std::string& name, int err)
+// A frame the decoder refuses: damage, as a rule, with the frame's number.
+[[noreturn]] void ThrowDecodeFailure(int64_t frame, const std::string& name, int err)
 {
-    std::string text = "cannot decode frame " + std::to_string(frame) + " of " + name + ": ";
+    const std::string text = "cannot decode frame " + std::to_string(frame) + " of " + name + ": ";
     if (err == AVERROR_INVALIDDATA || err == AVERROR(EINVAL)) {
-        text += "the file is damaged or cut short there (" + AvErrorText(err) + ")";
-    } else {
-        text += AvErrorText(err);
+        throw FootageDamage(
+            text + "the file is damaged or cut short there (" + AvErrorText(err) + ")", frame);
     }
-    return text;
+    throw ToolError(text + AvErrorText(err));
 }
 
 } // namespace
@@ -343,6 +343,7 @@ void VideoFootage::ReturnToStart()
     }
     if (!seek_) {
         input_ = OpenInput();
+        end_ = StreamEnd();
         OpenDecoder();
         draining_ = false;
         by_timestamp_ = index_->timestamped();
@@ -397,6 +398,7 @@ bool VideoFootage::DecodeAlone(int64_t index)
     if (av_seek_frame(input_.get(), stream_, pts, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }
+    end_.Sought();
     if (!alone_) {
         alone_ = true;
         OpenDecoder();
@@ -435,7 +437,7 @@ bool VideoFootage::SendPacketAt(int64_t pts)
             const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
             av_packet_unref(packet_.get());
             if (sent < 0) {
-                throw ToolError(DecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent));
+                ThrowDecodeFailure(index_->FrameAt(pts).value_or(0), info_.name, sent);
             }
             return true;
         }
@@ -482,6 +484,7 @@ void VideoFootage::SeekTo(int64_t keyframe, int64_t index)
         by_timestamp_ = false;
         return;
     }
+    end_.Sought();
     avcodec_flush_buffers(decoder_.get());
     draining_ = false;
     seek_ = Seek{keyframe, index};
@@ -503,6 +506,7 @@ bool VideoFootage::SeekEarlier()
 void VideoFootage::Rewind()
 {
     input_ = OpenInput();
+    end_ = StreamEnd();
     OpenDecoder();
     draining_ = false;
     position_ = -1;
@@ -515,6 +519,9 @@ bool VideoFootage::DecodeNext()
 {
     while (ReceiveFrame()) {
         if (Place()) {
+            if (end_.damaged() && position_ >= ReadableFrames()) {
+                ThrowDamage();
+            }
             return true;
         }
         // A seek landed past the frame sought, or where the index does not
@@ -564,10 +571,13 @@ bool VideoFootage::ReceiveFrame()
             return true;
         }
         if (err == AVERROR_EOF) {
+            if (end_.damaged()) {
+                ThrowDamage();
+            }
             return false;
         }
         if (err != AVERROR(EAGAIN)) {
-            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
+            ThrowDecodeFailure(position_ + 1, info_.name, err);
         }
         if (draining_) {
             return false;
@@ -582,24 +592,38 @@ bool VideoFootage::ReceiveFrame()
 bool VideoFootage::SendPacket()
 {
     while (true) {
-        int err = av_read_frame(input_.get(), packet_.get());
-        if (err == AVERROR_EOF) {
+        // At damage, the decoder is drained of the frames before it.
+        if (!end_.Read(*input_, stream_, *packet_)) {
             return false;
-        }
-        if (err < 0) {
-            throw ToolError("cannot read " + info_.name + ": " + AvErrorText(err));
         }
         if (packet_->stream_index != stream_) {
             av_packet_unref(packet_.get());
             continue;
         }
-        err = avcodec_send_packet(decoder_.get(), packet_.get());
+        const int err = avcodec_send_packet(decoder_.get(), packet_.get());
         av_packet_unref(packet_.get());
         if (err < 0) {
-            throw ToolError(DecodeFailure(position_ + 1, info_.name, err));
+            ThrowDecodeFailure(position_ + 1, info_.name, err);
         }
         return true;
     }
+}
+
+int64_t VideoFootage::ReadableFrames() const
+{
+    if (by_timestamp_ && index_ && index_->cut_short()) {
+        return index_->frames();
+    }
+    if (!by_timestamp_ && end_.counted_from_start()) { // frames counted as they came
+        return std::max<int64_t>(end_.packets() - ReorderDelay(*input_, stream_), 0);
+    }
+    return position_ + 1;
+}
+
+void VideoFootage::ThrowDamage() const
+{
+    const int64_t frame = std::min(position_ + 1, ReadableFrames());
+    throw FootageDamage(DamagedAt(info_.name, frame, end_.reason()), frame);
 }
 
 DecodedFrame VideoFootage::TakeCurrent()

@@ -7,6 +7,7 @@
 #include "ffmpeg_handles.h"
 #include "footage.h"
 #include "packet_index.h"
+#include "stream_end.h"
 
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ class VideoFootage final : public Footage {
     // of its picture: one picture decoded, whatever the decoder's delay.
     bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
+    bool CutShort() const override { return index_ && index_->cut_short(); }
     DecodedFrame TakeCurrent() override;
 
   private:
@@ -91,6 +93,10 @@ class VideoFootage final : public Footage {
     bool ReceiveFrame();
     // Feeds the decoder one more packet of the stream; false at the end of the input.
     bool SendPacket();
+    // After damage: how many frames from the first can be given out, in
+    // order, without one missing.
+    int64_t ReadableFrames() const;
+    [[noreturn]] void ThrowDamage() const;
     // Numbers the frame just decoded, by its timestamp where the index can
     // tell it; false when a seek landed somewhere the index does not know.
     bool Place();
@@ -98,6 +104,7 @@ class VideoFootage final : public Footage {
     std::string path_;
     Reading reading_;
     InputContextPtr input_;
+    StreamEnd end_; // of input_, as read by SendPacket
     CodecContextPtr decoder_;
     PacketPtr packet_{av_packet_alloc()};
     FramePtr frame_{av_frame_alloc()};

@@ -1,5 +1,7 @@
 #include "column_plan.h"
 
+#include <algorithm>
+
 namespace tool {
 
 ColumnPlan ColumnPlan::EveryFrame(std::optional<int64_t> limit)
@@ -40,6 +42,24 @@ int64_t ColumnPlan::FrameOf(int64_t column) const
                                                            : *frames_;
     }
     return column * *frames_ / *columns_;
+}
+
+int64_t ColumnPlan::FramesLent() const
+{
+    if (!lent_.empty()) {
+        return static_cast<int64_t>(KeyframesLent().size());
+    }
+    if (frames_) {
+        return std::min(*columns_, *frames_);
+    }
+    return columns_.value_or(0);
+}
+
+std::vector<int64_t> ColumnPlan::KeyframesLent() const
+{
+    std::vector<int64_t> frames = lent_; // ascending already, as the columns' frames are
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
 }
 
 } // namespace tool

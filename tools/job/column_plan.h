@@ -39,6 +39,11 @@ class ColumnPlan {
     int64_t FrameOf(int64_t column) const;
     // Whether the columns are lent keyframes, to be decoded alone.
     bool at_keyframes() const { return !lent_.empty(); }
+    // How many different frames the columns are lent: at keyframes, how
+    // many keyframes the palette is made of.
+    int64_t FramesLent() const;
+    // At keyframes: the different frames lent, ascending.
+    std::vector<int64_t> KeyframesLent() const;
 
   private:
     std::optional<int64_t> columns_;

@@ -49,7 +49,7 @@ FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t s
     }
     try {
         for (size_t i = 0; i < count; ++i) {
-            converters_[i]->thread = std::jthread([this, i] { Convert(*converters_[i], i == 0); });
+            converters_[i]->thread = std::jthread([this, i] { Convert(*converters_[i]); });
         }
         decoding_ = std::jthread([this](const std::stop_token& stop) { Decode(stop); });
     } catch (...) {
@@ -127,27 +127,20 @@ bool FramePipeline::MoveTo(int64_t planned, const std::stop_token& stop)
                                 : footage_.MoveTo(start_ + planned, stop);
 }
 
-void FramePipeline::Convert(Converter& converter, bool first_converter)
+void FramePipeline::Convert(Converter& converter)
 {
     try {
-        bool first = first_converter; // the first frame is the first converter's
         while (std::optional<OrFailure<Decoded>> item = converter.decoded.Pop()) {
             if (auto* failure = std::get_if<std::exception_ptr>(&*item)) {
                 converter.layers.Push(*failure);
                 break;
             }
             Decoded& decoded = std::get<Decoded>(*item);
-            FramePtr full;
             if (plan_.at_keyframes()) {
-                full = converter.shrinker.Shrink(decoded.frame);
+                converter.shrinker.Shrink(decoded.frame);
             }
             host::World world = TakeWorld(converter.converter.LayerSize(decoded.frame.size));
             converter.converter.Write(decoded.frame, world);
-            if (first) {
-                // The bars are looked for in the picture as the footage has it.
-                first_picture_ = full ? std::move(full) : std::move(decoded.frame.picture);
-                first = false;
-            }
             if (!converter.layers.Push(Layer{std::move(world), decoded.planned, decoded.last})) {
                 break;
             }

@@ -49,9 +49,6 @@ class FramePipeline {
     std::optional<Layer> Next();
     // Takes back a layer the effect is done with, to be written again.
     void Recycle(host::World world);
-    // Once Next has given out the first layer: the decoded picture it was
-    // written from; null for footage made in code.
-    const AVFrame* FirstPicture() const { return first_picture_.get(); }
 
   private:
     struct Decoded {
@@ -78,7 +75,7 @@ class FramePipeline {
     bool Send(int64_t sent, OrFailure<Decoded> item);
     // Makes planned frame `planned` the footage's current one.
     bool MoveTo(int64_t planned, const std::stop_token& stop);
-    void Convert(Converter& converter, bool first_converter);
+    void Convert(Converter& converter);
     host::World TakeWorld(FrameSize size);
 
     Footage& footage_;
@@ -89,7 +86,6 @@ class FramePipeline {
     int64_t taken_ = 0; // layers Next has given out, failures included
     std::mutex spare_mutex_;
     std::vector<host::World> spare_; // layers handed back, to be written again
-    FramePtr first_picture_;         // written by the converting thread before the first layer
     std::jthread decoding_;
 };
 

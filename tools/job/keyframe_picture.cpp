@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
 
 namespace tool {
 
@@ -40,22 +39,22 @@ bool KeyframeShrinker::MayShrink(const AVFrame& picture) const
     return !cropped_ && !light_.linear && !tone_mapped;
 }
 
-FramePtr KeyframeShrinker::Shrink(DecodedFrame& frame)
+void KeyframeShrinker::Shrink(DecodedFrame& frame)
 {
     if (!frame.picture || !MayShrink(*frame.picture)) {
-        return nullptr;
+        return;
     }
     const AVFrame& full = *frame.picture;
     const FrameSize size = SmallerSize(full.width, full.height);
     if (size.width == full.width && size.height == full.height) {
-        return nullptr;
+        return;
     }
     const auto format = static_cast<AVPixelFormat>(full.format);
     scaler_.reset(sws_getCachedContext(scaler_.release(), full.width, full.height, format,
                                        size.width, size.height, format, SWS_AREA, nullptr, nullptr,
                                        nullptr));
     if (!scaler_) {
-        return nullptr;
+        return;
     }
     FramePtr small(av_frame_alloc());
     if (!small) {
@@ -73,7 +72,7 @@ FramePtr KeyframeShrinker::Shrink(DecodedFrame& frame)
     sws_scale(scaler_.get(), full.data, full.linesize, 0, full.height, small->data,
               small->linesize);
     frame.size = size;
-    return std::exchange(frame.picture, std::move(small));
+    frame.picture = std::move(small);
 }
 
 } // namespace tool

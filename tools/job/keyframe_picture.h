@@ -24,10 +24,9 @@ class KeyframeShrinker {
 
     // Makes the frame's picture at most MAX_KEYFRAME_SIDE pixels either
     // way, in proportion, read with the colour matrix that the full picture
-    // is read with, and gives back the full picture; null when it leaves
-    // the frame as it is: smaller pictures, footage made in code, pictures
-    // in a format that libswscale cannot scale, and the cases above.
-    FramePtr Shrink(DecodedFrame& frame);
+    // is read with; leaves the frame as it is where it is smaller, made in
+    // code, in a format that libswscale cannot scale, or in the cases above.
+    void Shrink(DecodedFrame& frame);
 
   private:
     bool MayShrink(const AVFrame& picture) const;

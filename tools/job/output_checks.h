@@ -16,7 +16,9 @@ void AddFootageRead(const std::string& footage, std::vector<ReadFile>& reads);
 // The plug-in module a render loads.
 ReadFile PluginRead(const RenderOptions& options);
 
-// Throws ToolError naming the option, the file and what it is.
+// Throws ToolError naming the option, the file and what it is; and
+// CommandLineError for an --output not named as a PNG (x.jpg, or no
+// extension), unless it is a device or a pipe.
 void CheckRenderOutputs(const RenderOptions& options);
 
 } // namespace tool

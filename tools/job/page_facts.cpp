@@ -61,6 +61,14 @@ PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
         {"Depth", DepthText(options.depth)},
     };
+    if (plan.at_keyframes()) {
+        facts.keyframes = plan.KeyframesLent();
+        const int64_t keyframes = plan.FramesLent();
+        facts.details.emplace_back(
+            "Keyframes", "approximate: each column lent the keyframe at or before its frame, " +
+                             std::to_string(keyframes) +
+                             (keyframes == 1 ? " keyframe in all" : " keyframes in all"));
+    }
     if (options.crop) {
         facts.details.emplace_back("Crop", options.crop->Text() +
                                                (options.crop_auto ? ", inside black bars" : ""));

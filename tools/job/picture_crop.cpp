@@ -1,9 +1,13 @@
 #include "picture_crop.h"
 
+#include "footage_path.h"
+#include "path_text.h"
 #include "picture_search.h"
 #include "tool_error.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace tool {
 
@@ -11,6 +15,9 @@ namespace {
 
 // --crop auto looks at up to this many keyframes spread over the footage.
 constexpr int64_t FRAMES_LOOKED_AT = 32;
+// Without --crop, the look for bars worth a warning takes fewer: its cost
+// is added to every render.
+constexpr int64_t FRAMES_LOOKED_AT_FOR_HINT = 8;
 
 std::string Count(int64_t count, const std::string& unit)
 {
@@ -40,14 +47,15 @@ std::optional<PictureRect> Framed(const PictureArea& area)
     return lit && !(*lit == whole) ? lit : std::nullopt;
 }
 
-std::optional<PictureRect> FindPicture(const std::string& path)
+std::optional<PictureRect> FindPicture(const std::string& path, int64_t most,
+                                       const std::string& why, WithoutSeeking without_seeking)
 {
     std::optional<ProgressBar> counting;
     std::optional<ProgressBar> looking;
-    SearchProgress progress{[&counting, &path](int64_t counted) {
+    SearchProgress progress{[&counting, &path, &why](int64_t counted) {
                                 if (!counting) {
                                     counting.emplace(std::nullopt, "frames counted");
-                                    counting->Note("in " + path + ", for --crop auto");
+                                    counting->Note("in " + path + ", " + why);
                                 }
                                 counting->Update(counted);
                             },
@@ -59,7 +67,16 @@ std::optional<PictureRect> FindPicture(const std::string& path)
                                 }
                                 looking->Update(looked);
                             }};
-    return Framed(LookAcrossFootage(path, FRAMES_LOOKED_AT, progress));
+    return Framed(LookAcrossFootage(path, most, progress, without_seeking));
+}
+
+// Footage read from a pipe or a device, which a second reader would take
+// frames from (or wait on for ever).
+bool IsStream(const std::string& footage)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(PathOf(LocalFootagePath(footage)), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 } // namespace
@@ -87,7 +104,8 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
         return; // the built-in footage has no bars
     }
     if (options.crop_auto) {
-        const std::optional<PictureRect> found = FindPicture(options.footage);
+        const std::optional<PictureRect> found = FindPicture(
+            options.footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
         if (found) {
             options.crop = DisplayedRect(*found, {info.width, info.height}, info.rotation);
         }
@@ -102,24 +120,26 @@ std::optional<PictureRect> CodedCrop(const RenderOptions& options, const Footage
     return CodedRect(*options.crop, {info.width, info.height}, info.rotation);
 }
 
-void WarnOfBars(const RenderOptions& options, const AVFrame* first, Rotation rotation,
-                ProgressBar& bar)
+void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
 {
-    if (options.crop_auto || options.crop || first == nullptr) {
+    if (options.crop_auto || options.crop || options.footage.empty() || IsStream(options.footage)) {
         return;
     }
-    const FrameSize frame{first->width, first->height};
-    PictureArea area(frame);
+    std::optional<PictureRect> picture;
     try {
-        area.Look(*first);
+        picture = FindPicture(options.footage, FRAMES_LOOKED_AT_FOR_HINT, "looking for black bars",
+                              WithoutSeeking::FirstFrame);
+    } catch (const Interrupted&) {
+        throw;
     } catch (const ToolError&) {
-        return; // a warning is not worth failing the render for
+        return; // a warning is not worth failing the render for; the render says what is wrong
     }
-    if (const std::optional<PictureRect> picture = Framed(area)) {
-        Warn(&bar, "the picture has black bars (" +
-                       BarsText(DisplayedSize(frame, rotation),
-                                DisplayedRect(*picture, frame, rotation)) +
-                       "); --crop auto leaves them out");
+    if (picture) {
+        const FrameSize coded{info.width, info.height};
+        Warn(nullptr,
+             "the picture has black bars (" +
+                 BarsText(info.Displayed(), DisplayedRect(*picture, coded, info.rotation)) +
+                 "); --crop auto leaves them out");
     }
 }
 

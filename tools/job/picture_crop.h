@@ -2,7 +2,7 @@
 // around the picture (a 2.39:1 film in a 16:9 frame) are averaged into
 // every column and darken the whole palette: --crop auto finds the picture
 // within them, --crop WIDTHxHEIGHT+X+Y names it, and without --crop the
-// whole frame is lent, with a warning when the first frame shows bars.
+// whole frame is lent, with a warning when the footage shows bars.
 #pragma once
 
 #include "footage.h"
@@ -26,11 +26,12 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info);
 // After ChooseCrop: the rectangle of the frames as decoded that is lent.
 std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info);
 
-// Without --crop, before the first frame renders: warns when that frame,
-// the `first` picture decoded (null for footage made in code), shows black
-// bars, told as the picture is shown, turned by `rotation`.
-void WarnOfBars(const RenderOptions& options, const AVFrame* first, Rotation rotation,
-                ProgressBar& bar);
+// Without --crop, before the first frame renders: warns when a few
+// keyframes spread over the footage, looked at as --crop auto looks at
+// them, show black bars (the first frame alone, of footage that cannot
+// seek), told as the picture is shown; footage made in code has none, and
+// footage read from a pipe or a device is not read twice.
+void WarnOfBars(const RenderOptions& options, const FootageInfo& info);
 
 // How wide the bars are around `picture` in a frame of `frame`: "140 rows
 // top and bottom", "8 rows top, 10 bottom, 240 columns left and right".

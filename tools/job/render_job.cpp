@@ -22,6 +22,7 @@
 #include "render_range.h"
 #include "render_texts.h"
 #include "render_warnings.h"
+#include "stream_end.h"
 #include "tool_error.h"
 
 #include <algorithm>
@@ -119,9 +120,22 @@ std::string NoFrames(const Footage& footage, int64_t frames, const RenderOptions
 // The columns and the frames lent to them. --columns spreads them over the
 // frames the footage has after --start (and within --frames), which are
 // counted first.
+// Footage found cut short when its frames were counted fails before
+// anything renders, unless the render stops before the damage: exact
+// frames would stop there too, and keyframes before it would hide it.
+void CheckReadable(const Footage& footage, int64_t count, const RenderOptions& options)
+{
+    if (footage.CutShort() && !(options.frames && options.start + *options.frames <= count)) {
+        throw FootageDamage(DamagedAt(footage.info().name, count), count);
+    }
+}
+
 ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
 {
     if (!options.columns) {
+        if (footage.CutShort()) { // counted already, as the footage was opened
+            CheckReadable(footage, footage.CountFrames([](int64_t) {}), options);
+        }
         return ColumnPlan::EveryFrame(options.frames);
     }
     std::optional<ProgressBar> counting;
@@ -130,6 +144,7 @@ ColumnPlan PlanColumns(Footage& footage, const RenderOptions& options)
         throw ToolError(NoFrames(footage, count, options));
     }
     const int64_t frames = std::min(count - options.start, options.frames.value_or(count));
+    CheckReadable(footage, count, options);
     if (options.keyframes) {
         return PlanAtKeyframes(footage, options, frames);
     }
@@ -160,7 +175,6 @@ int64_t PlayFootage(EffectInstance& effect, Footage& footage, const ColumnPlan& 
     if (!next) {
         throw ToolError(NoFrames(footage, footage.FramesSeen(), options));
     }
-    WarnOfBars(options, pipeline.FirstPicture(), footage.info().rotation, bar);
     effect.SetOutput({1, 1}, depth);
     int64_t lent = next->frame;
     bool lent_last = next->last;
@@ -224,14 +238,23 @@ std::optional<host::World> Encoded(EffectInstance& effect, const RenderOptions& 
 // Writes the CSV, the page and the PNG of the effect's output, letting the
 // output go once the PNG's picture is made, so the two are not held
 // alongside the encoder's buffers. Returns the output's size.
-FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int64_t rendered,
-                       OutputFile& png, OutputFile* csv, const std::optional<PageOutput>& page)
+FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, const ColumnPlan& plan,
+                       int64_t rendered, OutputFile& png, OutputFile* csv,
+                       const std::optional<PageOutput>& page)
 {
     std::optional<host::World> encoded = Encoded(effect, options);
     const host::World& output = encoded ? *encoded : effect.output();
     const FrameSize size{output.width(), output.height()};
     if (csv != nullptr) {
-        WriteText(*csv, PaletteCsv(output, std::min(rendered, MAX_COLUMNS)));
+        const int64_t columns = std::min(rendered, MAX_COLUMNS);
+        std::optional<CsvKeyframes> keyframes;
+        if (plan.at_keyframes()) {
+            keyframes.emplace(CsvKeyframes{{}, plan.FramesLent()});
+            for (int64_t column = 0; column < columns; ++column) {
+                keyframes->frames.push_back(options.start + plan.FrameOf(column));
+            }
+        }
+        WriteText(*csv, PaletteCsv(output, columns, keyframes ? &*keyframes : nullptr));
     }
     if (page) {
         WriteText(page->file, PalettePage(page->facts, output));
@@ -251,9 +274,32 @@ FrameSize WriteOutputs(EffectInstance& effect, const RenderOptions& options, int
     return size;
 }
 
+// What fails where the footage cannot be read to its end, and the --frames
+// that renders the frames before that.
+std::string WithRemedy(const FootageDamage& damage, const RenderOptions& options)
+{
+    const int64_t frames = damage.frame() - options.start;
+    return std::string(damage.what()) +
+           (frames > 0 ? "; --frames " + std::to_string(frames) + " renders the frames before it"
+                       : "");
+}
+
+RenderDone Render(RenderOptions& options);
+
 } // namespace
 
 RenderDone RunRender(RenderOptions options)
+{
+    try {
+        return Render(options);
+    } catch (const FootageDamage& damage) {
+        throw ToolError(WithRemedy(damage, options));
+    }
+}
+
+namespace {
+
+RenderDone Render(RenderOptions& options)
 {
     CatchInterrupts();
     CheckRenderOutputs(options);
@@ -269,6 +315,7 @@ RenderDone RunRender(RenderOptions options)
     const std::unique_ptr<Footage> footage = OpenFootage(options);
     ResolveRange(options, footage->info().rate);
     ChooseCrop(options, footage->info());
+    WarnOfBars(options, footage->info());
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
     SetUpEffect(effect, options);
     if (options.verbose) {
@@ -276,6 +323,7 @@ RenderDone RunRender(RenderOptions options)
     }
 
     const ColumnPlan plan = PlanColumns(*footage, options);
+    WarnOfSparseKeyframes(plan, footage->info());
     const std::optional<int64_t> columns =
         options.columns ? plan.columns() : ExpectedFrames(footage->info(), options);
     if (columns) {
@@ -292,7 +340,7 @@ RenderDone RunRender(RenderOptions options)
                                                    {output.width(), output.height()})});
     }
     const FrameSize size =
-        WriteOutputs(effect, options, rendered, png, csv ? &*csv : nullptr, page);
+        WriteOutputs(effect, options, plan, rendered, png, csv ? &*csv : nullptr, page);
     bar.Finish(rendered);
     WarnAfter(options, plan, *footage, rendered);
     const std::string what = plan.frames()
@@ -304,5 +352,7 @@ RenderDone RunRender(RenderOptions options)
     return {what, frames, static_cast<double>(frames) / footage->info().rate.PerSecond(),
             effect.VersionText()};
 }
+
+} // namespace
 
 } // namespace tool

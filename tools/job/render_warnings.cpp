@@ -2,6 +2,8 @@
 
 #include "render_texts.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace tool {
@@ -51,6 +53,27 @@ void WidthWarnings::Check(ProgressBar* bar, int64_t columns, std::optional<int64
         size_warned_ = true;
         Warn(bar, PastTheSize(*options_.size, known, options_.columns ? "columns" : "frames"));
     }
+}
+
+void WarnOfSparseKeyframes(const ColumnPlan& plan, const FootageInfo& info)
+{
+    if (!plan.at_keyframes() || !plan.frames() || !plan.columns()) {
+        return;
+    }
+    const int64_t keyframes = plan.FramesLent();
+    const int64_t exact = std::min(*plan.columns(), *plan.frames());
+    if (keyframes >= exact) {
+        return;
+    }
+    const double seconds = static_cast<double>(*plan.frames()) / static_cast<double>(keyframes) /
+                           info.rate.PerSecond();
+    char interval[32];
+    std::snprintf(interval, sizeof interval, "%.1f", seconds);
+    Warn(nullptr, info.name + " has a keyframe every " + interval + " s on average: the " +
+                      ColumnsText(*plan.columns()) + " show " + std::to_string(keyframes) +
+                      " keyframe" + (keyframes == 1 ? "" : "s") +
+                      ", so shots between them may be missing; render without --keyframes for "
+                      "an exact palette");
 }
 
 void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,

@@ -32,6 +32,11 @@ class WidthWarnings {
     bool size_warned_ = false;
 };
 
+// With --keyframes, before the first column: warns where the keyframes are
+// sparser than the columns, so that columns repeat a keyframe and shots
+// between keyframes are missing.
+void WarnOfSparseKeyframes(const ColumnPlan& plan, const FootageInfo& info);
+
 // After the last column: the columns counted but never rendered, and a
 // --flush-at past the last frame.
 void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,

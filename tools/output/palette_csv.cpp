@@ -4,9 +4,14 @@
 
 namespace tool {
 
-std::string PaletteCsv(const host::World& world, int64_t columns)
+std::string PaletteCsv(const host::World& world, int64_t columns, const CsvKeyframes* keyframes)
 {
-    std::string csv = "column,red,green,blue\n";
+    std::string csv = "column,red,green,blue";
+    if (keyframes != nullptr) {
+        csv += ",frame lent (approximate palette: " + std::to_string(keyframes->count) +
+               (keyframes->count == 1 ? " keyframe)" : " keyframes)");
+    }
+    csv += "\n";
     const int32_t count =
         world.height() > 0
             ? static_cast<int32_t>(std::clamp<int64_t>(columns, 0, std::max(world.width(), 0)))
@@ -27,7 +32,11 @@ std::string PaletteCsv(const host::World& world, int64_t columns)
             blue = pixel.blue;
         }
         csv += std::to_string(x) + "," + std::to_string(red) + "," + std::to_string(green) + "," +
-               std::to_string(blue) + "\n";
+               std::to_string(blue);
+        if (keyframes != nullptr && static_cast<size_t>(x) < keyframes->frames.size()) {
+            csv += "," + std::to_string(keyframes->frames[static_cast<size_t>(x)]);
+        }
+        csv += "\n";
     }
     return csv;
 }

@@ -87,8 +87,16 @@ std::string PlanJson(const PalettePageFacts& facts)
     if (!facts.spread_columns || !facts.spread_frames) {
         return "{}";
     }
+    std::string keyframes;
+    if (!facts.keyframes.empty()) {
+        keyframes = ",\"keyframes\":[";
+        for (const int64_t frame : facts.keyframes) {
+            keyframes += std::to_string(frame) + ",";
+        }
+        keyframes.back() = ']';
+    }
     return "{\"columns\":" + std::to_string(*facts.spread_columns) +
-           ",\"frames\":" + std::to_string(*facts.spread_frames) + "}";
+           ",\"frames\":" + std::to_string(*facts.spread_frames) + keyframes + "}";
 }
 
 // What the page's script reads: see tools/output/report/palette_math.js.

@@ -28,6 +28,9 @@ struct PalettePageFacts {
     // With --columns: that many columns spread over this many frames.
     std::optional<int64_t> spread_columns;
     std::optional<int64_t> spread_frames;
+    // With --keyframes: the frames lent (counted from the first rendered),
+    // ascending, each once.
+    std::vector<int64_t> keyframes;
     std::optional<int64_t> flush_at; // the column before which Flush Buffer was pressed
 };
 

@@ -46,6 +46,51 @@ template <class LANES, int DEGREE> class PowerLanes {
     const PowerCurve::Polynomial& power_;
 };
 
+// A matrix of light for a block: each row a weighted sum of red, green and
+// blue, weights in registers, as the scalar reference sums them.
+template <class LANES> class MatrixLanes {
+  public:
+    using L = LANES;
+    using Floats = typename L::Floats;
+    struct Weights {
+        Floats red;
+        Floats green;
+        Floats blue;
+    };
+
+    [[gnu::always_inline]] explicit MatrixLanes(const PrimariesMatrix& rows)
+        : red_(Row(rows[0])), green_(Row(rows[1])), blue_(Row(rows[2]))
+    {
+    }
+
+    [[gnu::always_inline]] static Floats Dot(const Weights& w, Floats r, Floats g, Floats b)
+    {
+        return L::MulAdd(w.red, r, L::MulAdd(w.green, g, L::Mul(w.blue, b)));
+    }
+    [[gnu::always_inline]] Floats Red(Floats r, Floats g, Floats b) const
+    {
+        return Dot(red_, r, g, b);
+    }
+    [[gnu::always_inline]] Floats Green(Floats r, Floats g, Floats b) const
+    {
+        return Dot(green_, r, g, b);
+    }
+    [[gnu::always_inline]] Floats Blue(Floats r, Floats g, Floats b) const
+    {
+        return Dot(blue_, r, g, b);
+    }
+
+  private:
+    [[gnu::always_inline]] static Weights Row(const std::array<float, 3>& row)
+    {
+        return {L::Set(row[0]), L::Set(row[1]), L::Set(row[2])};
+    }
+
+    Weights red_;
+    Weights green_;
+    Weights blue_;
+};
+
 template <class LANES>
 [[gnu::always_inline]] inline void
 IntoBt709(typename LANES::Floats& red, typename LANES::Floats& green, typename LANES::Floats& blue)
@@ -174,8 +219,7 @@ template <class LANES> class DisplayStep {
     using Floats = typename L::Floats;
 
     [[gnu::always_inline]] explicit DisplayStep(const HlgDisplayLight& hlg)
-        : to_red_(Row(hlg.ToBt709()[0])), to_green_(Row(hlg.ToBt709()[1])),
-          to_blue_(Row(hlg.ToBt709()[2])), gain_(hlg.GainCurve())
+        : to_bt709_(hlg.ToBt709()), gain_(hlg.GainCurve())
     {
     }
 
@@ -185,12 +229,12 @@ template <class LANES> class DisplayStep {
         const Floats r = LoadFloats<L>(scene[0], x);
         const Floats g = LoadFloats<L>(scene[1], x);
         const Floats b = LoadFloats<L>(scene[2], x);
-        const Floats red = Dot(to_red_, r, g, b);
-        const Floats green = Dot(to_green_, r, g, b);
-        const Floats blue = Dot(to_blue_, r, g, b);
-        const Floats luminance =
-            Dot({L::Set(BT709_RED_WEIGHT), L::Set(BT709_GREEN_WEIGHT), L::Set(BT709_BLUE_WEIGHT)},
-                red, green, blue);
+        const Floats red = to_bt709_.Red(r, g, b);
+        const Floats green = to_bt709_.Green(r, g, b);
+        const Floats blue = to_bt709_.Blue(r, g, b);
+        const Floats luminance = MatrixLanes<L>::Dot(
+            {L::Set(BT709_RED_WEIGHT), L::Set(BT709_GREEN_WEIGHT), L::Set(BT709_BLUE_WEIGHT)}, red,
+            green, blue);
         const Floats gain =
             gain_(L::Min(L::Max(luminance, L::Set(HlgDisplayLight::DARKEST_LUMINANCE)),
                          L::Set(HlgDisplayLight::BRIGHTEST_LUMINANCE)));
@@ -200,23 +244,7 @@ template <class LANES> class DisplayStep {
     }
 
   private:
-    struct Weights {
-        Floats red;
-        Floats green;
-        Floats blue;
-    };
-    [[gnu::always_inline]] static Weights Row(const std::array<float, 3>& row)
-    {
-        return {L::Set(row[0]), L::Set(row[1]), L::Set(row[2])};
-    }
-    [[gnu::always_inline]] static Floats Dot(const Weights& w, Floats r, Floats g, Floats b)
-    {
-        return L::MulAdd(w.red, r, L::MulAdd(w.green, g, L::Mul(w.blue, b)));
-    }
-
-    Weights to_red_;
-    Weights to_green_;
-    Weights to_blue_;
+    MatrixLanes<L> to_bt709_;
     PowerLanes<L, PowerCurve::MAX_DEGREE> gain_;
 };
 
@@ -229,8 +257,7 @@ template <class LANES> class PqStep {
     using Pq = PqDisplayLight;
 
     [[gnu::always_inline]] explicit PqStep(const PqDisplayLight& pq)
-        : to_red_(Row(pq.ToBt709()[0])), to_green_(Row(pq.ToBt709()[1])),
-          to_blue_(Row(pq.ToBt709()[2])), table_(pq.Table())
+        : to_bt709_(pq.ToBt709()), table_(pq.Table())
     {
     }
 
@@ -240,25 +267,12 @@ template <class LANES> class PqStep {
         const Floats r = Light(LoadFloats<L>(signal[0], x));
         const Floats g = Light(LoadFloats<L>(signal[1], x));
         const Floats b = Light(LoadFloats<L>(signal[2], x));
-        L::Store(light[0] + x, Dot(to_red_, r, g, b));
-        L::Store(light[1] + x, Dot(to_green_, r, g, b));
-        L::Store(light[2] + x, Dot(to_blue_, r, g, b));
+        L::Store(light[0] + x, to_bt709_.Red(r, g, b));
+        L::Store(light[1] + x, to_bt709_.Green(r, g, b));
+        L::Store(light[2] + x, to_bt709_.Blue(r, g, b));
     }
 
   private:
-    struct Weights {
-        Floats red;
-        Floats green;
-        Floats blue;
-    };
-    [[gnu::always_inline]] static Weights Row(const std::array<float, 3>& row)
-    {
-        return {L::Set(row[0]), L::Set(row[1]), L::Set(row[2])};
-    }
-    [[gnu::always_inline]] static Floats Dot(const Weights& w, Floats r, Floats g, Floats b)
-    {
-        return L::MulAdd(w.red, r, L::MulAdd(w.green, g, L::Mul(w.blue, b)));
-    }
     // The table's light, interpolated between the steps around the signal.
     [[gnu::always_inline]] Floats Light(Floats signal) const
     {
@@ -271,9 +285,7 @@ template <class LANES> class PqStep {
         return L::MulAdd(L::Sub(at, L::FromInts(step)), L::Sub(above, below), below);
     }
 
-    Weights to_red_;
-    Weights to_green_;
-    Weights to_blue_;
+    MatrixLanes<L> to_bt709_;
     const float* table_;
 };
 

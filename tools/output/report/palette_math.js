@@ -165,7 +165,9 @@ var PaletteMath = (function () {
      * command that stored the colour shown. Null for a column never rendered.
      *
      * `data.plan`: {columns, frames} with --columns (column k is lent frame
-     * k x frames / columns, rounded down), or {} for one column per frame;
+     * k x frames / columns, rounded down), with `keyframes` too at
+     * keyframes (the frames lent, ascending: column k is lent the last of
+     * them at or before that frame), or {} for one column per frame;
      * `data.rendered`: the columns rendered (the frames, without --columns);
      * `data.table`: how many columns the effect keeps.
      */
@@ -177,11 +179,49 @@ var PaletteMath = (function () {
             return null;
         }
         if (spread) {
-            var frame = Math.floor((column * spread.frames) / spread.columns);
+            var frame = keyframeAtOrBefore(Math.floor((column * spread.frames) / spread.columns),
+                                           spread.keyframes);
             return {first: frame, last: frame, stored: column};
         }
         var last = column === data.table - 1 ? data.rendered - 1 : column;
         return {first: column, last: last, stored: last};
+    }
+
+    /* The last of `keyframes` (ascending) at or before `frame`; `frame` without them. */
+    function keyframeAtOrBefore(frame, keyframes)
+    {
+        if (!keyframes || keyframes.length === 0 || keyframes[0] > frame) {
+            return frame;
+        }
+        var low = 0;
+        var high = keyframes.length - 1;
+        while (low < high) {
+            var middle = Math.ceil((low + high) / 2);
+            if (keyframes[middle] <= frame) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return keyframes[low];
+    }
+
+    /*
+     * The column the page opens on: the first that shows something (rendered,
+     * not cleared by Flush Buffer, not black), so that the readout starts on
+     * a colour; the middle one where none does.
+     */
+    function openingColumn(palette, data)
+    {
+        for (var column = 0; column < palette.columns; ++column) {
+            var lent = framesLent(column, data);
+            var lit = palette.values[3 * column] + palette.values[3 * column + 1] +
+                      palette.values[3 * column + 2];
+            if (lent !== null && !flushed(lent, data) && lit > 0) {
+                return column;
+            }
+        }
+        return Math.floor(palette.columns / 2);
     }
 
     /* Whether "Flush Buffer" cleared the colour the column shows. */
@@ -313,6 +353,7 @@ var PaletteMath = (function () {
         rgbOfHue: rgbOfHue,
         preparePalette: preparePalette,
         framesLent: framesLent,
+        openingColumn: openingColumn,
         flushed: flushed,
         msOfFrame: msOfFrame,
         formatTime: formatTime,

@@ -282,7 +282,7 @@
     drawPalette();
     drawAxis();
     drawPlots();
-    showColumn(0);
+    showColumn(M.openingColumn(palette, data));
     var figure = document.getElementById("figure");
     figure.addEventListener("pointermove", onPointer);
     figure.addEventListener("pointerdown", onPointer);
