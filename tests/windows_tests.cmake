@@ -52,6 +52,10 @@ include(package_tests.cmake)
 if(NOT CHROMASTRANDER_WINDOWS_LIBRARIES)
     return()
 endif()
+# Their cache keeps only folders whose build ended well, and builds a key
+# once however many builds ask for it.
+add_test(NAME windows_deps_cache_keeps_whole_folders_only
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_deps_cache.sh ${PROJECT_SOURCE_DIR})
 # The console programs below (no display) run in a prefix of their own,
 # beside the tests above rather than after them.
 set(WINE_TOOL_RUN ${CMAKE_CURRENT_SOURCE_DIR}/run_tool_under_wine.sh)
@@ -93,6 +97,17 @@ add_test(NAME wine_tool_palettes_as_on_linux
 add_test(NAME wine_tool_tests
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_native_tool_tests.sh
         ${CHROMASTRANDER_NATIVE_BUILD}/tests/tool_tests)
+# A film dropped onto the program, in a console of its own and from cmd, on
+# a terminal of its own (Wine's console there is a Unix pseudo-terminal).
+add_test(NAME wine_tool_dropped_film
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_drop_console.sh
+        ${CHROMASTRANDER_NATIVE_BUILD}/chromastrander ${WINE_TOOL_RUN}
+        $<TARGET_FILE:chromastrander_tool> ${CMAKE_CURRENT_BINARY_DIR}/windows-drop)
+set_tests_properties(wine_tool_dropped_film PROPERTIES
+    FIXTURES_REQUIRED wine_console
+    ENVIRONMENT "${WINE_CONSOLE_ENVIRONMENT}"
+    SKIP_RETURN_CODE 77
+    TIMEOUT 300)
 set_tests_properties(wine_tool_palettes_as_on_linux wine_tool_tests PROPERTIES
     FIXTURES_REQUIRED wine_console
     SKIP_RETURN_CODE 77

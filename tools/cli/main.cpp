@@ -4,7 +4,9 @@
 #include "archive_index.h"
 #include "batch_arguments.h"
 #include "batch_job.h"
+#include "console_window.h"
 #include "cpu_level.h"
+#include "dropped_footage.h"
 #include "ffmpeg_log.h"
 #include "film_render.h"
 #include "help_command.h"
@@ -26,6 +28,8 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,16 +104,21 @@ template <typename Command> int Run(const tool::RenderOptions& options, Command 
     return command();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+std::vector<std::string> CommandNames(const CLI::App& app)
 {
-    // FFmpeg's lines never reach the terminal as they are; failures are
-    // reported here, in one line each.
-    tool::CatchFfmpegLog();
-    av_log_set_level(AV_LOG_QUIET);
-    tool::SpeakUtf8();
-    tool::ProgramArguments arguments(argc, argv);
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names.push_back(command->get_name());
+    }
+    return names;
+}
+
+// The program, run on `words` (its name first). Started from Explorer, with
+// footage dropped onto it or with nothing (a double click), in a console
+// window opened for it alone, which closes as the run ends, it sets
+// `keep_window`; a double click is shown the help.
+int RunProgram(std::vector<std::string> words, bool& keep_window)
+{
     CLI::App app{"Plays footage through the Chromastrander effect and writes the palette it "
                  "draws: one stripe per frame, in the frame's average colour.",
                  "chromastrander"};
@@ -159,10 +168,24 @@ int main(int argc, char** argv)
     std::string help_topic;
     CLI::App* help = tool::AddHelpCommand(app, help_topic);
     app.footer("A command's options: chromastrander help COMMAND, or chromastrander COMMAND "
-               "--help");
+               "--help\n\n"
+               "chromastrander FILM, as when a film is dropped onto the program: renders it over " +
+               std::to_string(tool::DROPPED_FILM_COLUMNS) +
+               " columns into NAME.png and NAME.html beside it;\n"
+               "chromastrander FOLDER: each film in FOLDER likewise");
 
+    // Asked before the run starts processes of its own, which share the window.
+    if (const auto dropped = tool::DroppedFootageCommand(words, CommandNames(app))) {
+        words = *dropped;
+        keep_window = tool::ConsoleWindowIsThisRunsAlone();
+    } else if (words.size() == 1 && tool::ConsoleWindowIsThisRunsAlone()) {
+        words.push_back("--help");
+        keep_window = true;
+    }
+    // CLI11 reads the words last first, without the program's name.
+    std::vector<std::string> backwards(words.rbegin(), words.rend() - 1);
     try {
-        app.parse(arguments.count(), arguments.values());
+        app.parse(backwards);
     } catch (const CLI::Success& done) {
         return app.exit(done); // --help, --version
     } catch (const CLI::ParseError& error) {
@@ -215,4 +238,23 @@ int main(int argc, char** argv)
         return Report(failure.what());
     }
     return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // FFmpeg's lines never reach the terminal as they are; failures are
+    // reported here, in one line each.
+    tool::CatchFfmpegLog();
+    av_log_set_level(AV_LOG_QUIET);
+    tool::SpeakUtf8();
+    tool::ProgramArguments arguments(argc, argv);
+    bool keep_window = false;
+    const int status =
+        RunProgram({arguments.values(), arguments.values() + arguments.count()}, keep_window);
+    if (keep_window && status < EXIT_SIGNALLED) {
+        tool::WaitForKeyBeforeClosing();
+    }
+    return status;
 }
