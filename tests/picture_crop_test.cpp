@@ -323,6 +323,38 @@ TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
     }
 }
 
+// Each look decodes the keyframes it looks at and no other picture, in an
+// MP4 and in Matroska, with B-frames: not the frames a seek lands on before
+// the keyframe sought, nor those the decoder takes in before giving it out.
+TEST_F(PictureCropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
+{
+    const int frames = 120; // ten keyframes
+    for (const char* name : {"ntsc_film.mp4", "ntsc_film.mkv"}) {
+        fixtures::WriteVideo(dir_ / name, {"libx264", 24000, 1001, WIDTH, HEIGHT, 2}, frames,
+                             Barred(BAR, 0));
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* look; // as --verbose says it
+    } cases[] = {
+        {{"ntsc_film.mp4"}, "8 frames looked at, 8 pictures decoded"},
+        {{"ntsc_film.mp4", "--columns", "4", "--keyframes"},
+         "8 frames looked at, 8 pictures decoded"},
+        {{"ntsc_film.mp4", "--crop", "auto"}, "10 frames looked at, 10 pictures decoded"},
+        {{"ntsc_film.mkv"}, "8 frames looked at, 8 pictures decoded"},
+        {{"ntsc_film.mkv", "--crop", "auto"}, "10 frames looked at, 10 pictures decoded"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "palette.png", "--frames", "1", "--verbose"});
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const ToolRun run = RunRender(args);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("bars look   ") + c.look + "\n"), std::string::npos)
+            << run.out;
+    }
+}
+
 TEST_F(PictureCropTest, RectanglesOutsideTheFrameEmptyOrMisspeltAreRefused)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));

@@ -27,6 +27,7 @@ class ConformedFootage final : public Footage {
     bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override;
     bool CutShort() const override { return footage_->CutShort(); }
+    const PacketIndex* Packets() const override { return footage_->Packets(); }
     // The picture is shared with the frames after it that show it too.
     DecodedFrame TakeCurrent() override;
 

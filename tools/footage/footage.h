@@ -18,6 +18,8 @@
 
 namespace tool {
 
+class PacketIndex;
+
 struct FootageInfo {
     std::string name;   // the path, or what the footage is
     std::string format; // container and codec, for --verbose
@@ -77,6 +79,9 @@ class Footage {
     // After CountFrames: whether the footage could not be read to its end,
     // damaged or cut short; CountFrames then counted the frames before it.
     virtual bool CutShort() const { return false; }
+    // The packet index that CountFrames read, for another reader of the
+    // same file; none before it, or where the footage has none.
+    virtual const PacketIndex* Packets() const { return nullptr; }
     // Decoding thread: how many frames the footage was seen to have when a
     // MoveTo found its end.
     virtual int64_t FramesSeen() const = 0;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stop_token>
 #include <thread>
+#include <utility>
 
 namespace tool {
 
@@ -19,14 +20,17 @@ struct Share {
 
 // Looks at the reader's share of `frames` in `footage`, into `area`,
 // counting them in `looked` and calling `after` after each; stops where the
-// footage ends or `stop` is requested.
+// footage ends or `stop` is requested. Each keyframe is decoded alone: a
+// seek that lands a keyframe early (an MP4 whose frames' times are not
+// whole ticks apart, at 23.976 fps in 1/16000 s) then costs packets read,
+// not the frames between decoded.
 template <typename After>
 void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Share share,
                  PictureArea& area, std::atomic<int64_t>& looked, const std::stop_token& stop,
                  After after)
 {
     for (size_t i = share.first; i < frames.size(); i += share.step) {
-        if (!footage.MoveTo(frames[i], stop)) {
+        if (!footage.MoveToKeyframe(frames[i], stop)) {
             return;
         }
         area.Look(*footage.TakeCurrent().picture);
@@ -37,12 +41,16 @@ void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Shar
 
 } // namespace
 
-PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
-                              WithoutSeeking without_seeking)
+FootageLook LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
+                              WithoutSeeking without_seeking, const PacketIndex* packets)
 {
     VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
     const FrameSize size{footage.info().width, footage.info().height};
-    footage.CountFrames(progress.counted);
+    if (packets != nullptr) {
+        footage.UseIndex(*packets);
+    } else {
+        footage.CountFrames(progress.counted);
+    }
     std::vector<int64_t> frames = footage.SpreadFrames(most);
     if (!footage.seeks() && without_seeking == WithoutSeeking::FirstFrame && !frames.empty()) {
         frames = {0};
@@ -53,11 +61,12 @@ PictureArea LookAcrossFootage(const std::string& path, int64_t most, const Searc
     PictureArea area(size);
     if (!footage.seeks()) { // decoded through, once
         LookAtShare(footage, frames, {}, area, looked, std::stop_token{}, report);
-        return area;
+        return {std::move(area), footage.FramesDecoded()};
     }
     // Decoding a keyframe alone keeps one core busy: a second reader, on a
     // thread of its own, takes every other frame.
     PictureArea other_area(size);
+    int64_t other_decoded = 0;
     std::exception_ptr failure;
     {
         std::jthread other([&, index = footage.index()](const std::stop_token& stop) mutable {
@@ -65,6 +74,7 @@ PictureArea LookAcrossFootage(const std::string& path, int64_t most, const Searc
                 VideoFootage other_footage(path, std::nullopt, Reading::HereAndThere);
                 other_footage.UseIndex(std::move(index));
                 LookAtShare(other_footage, frames, {1, 2}, other_area, looked, stop, [] {});
+                other_decoded = other_footage.FramesDecoded();
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -81,7 +91,7 @@ PictureArea LookAcrossFootage(const std::string& path, int64_t most, const Searc
     }
     area.Merge(other_area);
     report();
-    return area;
+    return {std::move(area), footage.FramesDecoded() + other_decoded};
 }
 
 } // namespace tool

@@ -3,6 +3,7 @@
 // first frame).
 #pragma once
 
+#include "packet_index.h"
 #include "picture_area.h"
 
 #include <cstdint>
@@ -20,10 +21,19 @@ struct SearchProgress {
 // timestamps): a pass that decodes it through, or its first frame alone.
 enum class WithoutSeeking { DecodeThrough, FirstFrame };
 
+// What a look across the footage saw, and what it cost.
+struct FootageLook {
+    PictureArea area;
+    int64_t decoded = 0; // pictures decoded for it, by all its readers
+};
+
 // Up to `most` frames spread over the whole footage, each a keyframe that a
-// seek reaches directly: a film that opens on black, fades, or is dark
-// near its edges in places is seen in its other frames too.
-PictureArea LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
-                              WithoutSeeking without_seeking = WithoutSeeking::DecodeThrough);
+// seek reaches directly and that is decoded alone: a film that opens on
+// black, fades, or is dark near its edges in places is seen in its other
+// frames too. `packets`, where another reader of the footage has read its
+// packet index already, spares the pass that counts its frames.
+FootageLook LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
+                              WithoutSeeking without_seeking = WithoutSeeking::DecodeThrough,
+                              const PacketIndex* packets = nullptr);
 
 } // namespace tool

@@ -574,6 +574,7 @@ bool VideoFootage::ReceiveFrame()
     while (true) {
         const int err = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (err == 0) {
+            ++decoded_;
             if (IsTooLarge(frame_->width, frame_->height)) {
                 throw ToolError("frame " + std::to_string(position_ + 1) + " of " + info_.name +
                                 " is " + SizeText(frame_->width, frame_->height));

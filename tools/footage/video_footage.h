@@ -58,7 +58,11 @@ class VideoFootage final : public Footage {
     // of its picture: one picture decoded, whatever the decoder's delay.
     bool MoveToKeyframe(int64_t index, const std::stop_token& stop) override;
     int64_t FramesSeen() const override { return position_ + 1; }
+    // How many pictures the decoder has given out, from the first frame on
+    // (again after a seek).
+    int64_t FramesDecoded() const { return decoded_; }
     bool CutShort() const override { return index_ && index_->cut_short(); }
+    const PacketIndex* Packets() const override { return index_ ? &*index_ : nullptr; }
     DecodedFrame TakeCurrent() override;
 
   private:
@@ -113,6 +117,7 @@ class VideoFootage final : public Footage {
     int stream_ = -1;
     bool draining_ = false;
     int64_t position_ = -1; // the current frame's number; -1 before the first
+    int64_t decoded_ = 0;
     std::optional<PacketIndex> index_;
     bool by_timestamp_ = false; // frames are told by their timestamps, and seeks are allowed
     struct Seek {

@@ -5,6 +5,7 @@
 #include "picture_search.h"
 #include "tool_error.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -47,9 +48,13 @@ std::optional<PictureRect> Framed(const PictureArea& area)
     return lit && !(*lit == whole) ? lit : std::nullopt;
 }
 
-std::optional<PictureRect> FindPicture(const std::string& path, int64_t most,
-                                       const std::string& why, WithoutSeeking without_seeking)
+// The picture within the bars in up to `most` frames of the footage, with
+// --verbose saying how many were looked at and what that decoded.
+std::optional<PictureRect> FindPicture(const RenderOptions& options, const Footage& footage,
+                                       int64_t most, const std::string& why,
+                                       WithoutSeeking without_seeking)
 {
+    const std::string& path = options.footage;
     std::optional<ProgressBar> counting;
     std::optional<ProgressBar> looking;
     SearchProgress progress{[&counting, &path, &why](int64_t counted) {
@@ -67,7 +72,14 @@ std::optional<PictureRect> FindPicture(const std::string& path, int64_t most,
                                 }
                                 looking->Update(looked);
                             }};
-    return Framed(LookAcrossFootage(path, most, progress, without_seeking));
+    const FootageLook look =
+        LookAcrossFootage(path, most, progress, without_seeking, footage.Packets());
+    if (options.verbose) {
+        std::printf("bars look   %s looked at, %s decoded\n",
+                    Count(look.area.frames(), "frame").c_str(),
+                    Count(look.decoded, "picture").c_str());
+    }
+    return Framed(look.area);
 }
 
 // Footage read from a pipe or a device, which a second reader would take
@@ -90,8 +102,9 @@ std::string BarsText(FrameSize frame, PictureRect picture)
     return rows.empty() || columns.empty() ? rows + columns : rows + ", " + columns;
 }
 
-void ChooseCrop(RenderOptions& options, const FootageInfo& info)
+void ChooseCrop(RenderOptions& options, const Footage& footage)
 {
+    const FootageInfo& info = footage.info();
     const FrameSize frame = info.Displayed();
     if (options.crop) {
         if (!options.crop->Inside(frame)) {
@@ -105,7 +118,7 @@ void ChooseCrop(RenderOptions& options, const FootageInfo& info)
     }
     if (options.crop_auto) {
         const std::optional<PictureRect> found = FindPicture(
-            options.footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
+            options, footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
         if (found) {
             options.crop = DisplayedRect(*found, {info.width, info.height}, info.rotation);
         }
@@ -120,14 +133,15 @@ std::optional<PictureRect> CodedCrop(const RenderOptions& options, const Footage
     return CodedRect(*options.crop, {info.width, info.height}, info.rotation);
 }
 
-void WarnOfBars(const RenderOptions& options, const FootageInfo& info)
+void WarnOfBars(const RenderOptions& options, const Footage& footage)
 {
+    const FootageInfo& info = footage.info();
     if (options.crop_auto || options.crop || options.footage.empty() || IsStream(options.footage)) {
         return;
     }
     std::optional<PictureRect> picture;
     try {
-        picture = FindPicture(options.footage, FRAMES_LOOKED_AT_FOR_HINT, "looking for black bars",
+        picture = FindPicture(options, footage, FRAMES_LOOKED_AT_FOR_HINT, "looking for black bars",
                               WithoutSeeking::FirstFrame);
     } catch (const Interrupted&) {
         throw;

@@ -20,8 +20,10 @@ namespace tool {
 // Sets `options.crop`: --crop's rectangle, checked against the picture
 // (CommandLineError when it reaches outside), or for --crop auto the
 // picture found within black bars (none when there are none). Both are of
-// the picture as shown, which a rotation turns.
-void ChooseCrop(RenderOptions& options, const FootageInfo& info);
+// the picture as shown, which a rotation turns. The look for bars, here and
+// in WarnOfBars, opens the footage again, taking the packet index that
+// `footage` read, if any.
+void ChooseCrop(RenderOptions& options, const Footage& footage);
 
 // After ChooseCrop: the rectangle of the frames as decoded that is lent.
 std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info);
@@ -31,7 +33,7 @@ std::optional<PictureRect> CodedCrop(const RenderOptions& options, const Footage
 // them, show black bars (the first frame alone, of footage that cannot
 // seek), told as the picture is shown; footage made in code has none, and
 // footage read from a pipe or a device is not read twice.
-void WarnOfBars(const RenderOptions& options, const FootageInfo& info);
+void WarnOfBars(const RenderOptions& options, const Footage& footage);
 
 // How wide the bars are around `picture` in a frame of `frame`: "140 rows
 // top and bottom", "8 rows top, 10 bottom, 240 columns left and right".

@@ -316,8 +316,8 @@ RenderDone Render(RenderOptions& options)
     }
     const std::unique_ptr<Footage> footage = OpenFootage(options);
     ResolveRange(options, footage->info().rate);
-    ChooseCrop(options, footage->info());
-    WarnOfBars(options, footage->info());
+    ChooseCrop(options, *footage);
+    WarnOfBars(options, *footage);
     EffectInstance effect(options.plugin ? *options.plugin : DefaultPluginPath());
     SetUpEffect(effect, options);
     if (options.verbose) {
