@@ -1,5 +1,7 @@
 #include "frame_rate.h"
 
+#include <cmath>
+
 #include "whole_number.h"
 
 extern "C" {
@@ -50,6 +52,35 @@ std::optional<FrameRate> ParseAnyForm(std::string_view text)
 }
 
 } // namespace
+
+std::span<const FrameRate> StandardRates()
+{
+    static constexpr FrameRate STANDARD[] = {
+        {10, 1}, {12, 1},       {15, 1},  {20, 1},  {24000, 1001}, {24, 1},
+        {25, 1}, {30000, 1001}, {30, 1},  {48, 1},  {50, 1},       {60000, 1001},
+        {60, 1}, {90, 1},       {100, 1}, {120, 1}, {144, 1},      {240, 1},
+    };
+    return STANDARD;
+}
+
+double RateDistance(FrameRate rate, FrameRate other)
+{
+    return std::abs(rate.PerSecond() / other.PerSecond() - 1);
+}
+
+std::optional<FrameRate> NearestStandardRate(FrameRate rate, double tolerance)
+{
+    std::optional<FrameRate> nearest;
+    double nearest_distance = tolerance;
+    for (const FrameRate& standard : StandardRates()) {
+        const double distance = RateDistance(rate, standard);
+        if (distance <= nearest_distance) {
+            nearest = standard;
+            nearest_distance = distance;
+        }
+    }
+    return nearest;
+}
 
 std::string FrameRate::Text() const
 {

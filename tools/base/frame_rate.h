@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,16 @@ struct FrameRate {
 // The rate in lowest terms, scaled down to fit 32 bits if need be; nullopt
 // unless both parts are positive.
 std::optional<FrameRate> MakeFrameRate(int64_t numerator, int64_t denominator);
+
+// The rates films are made at: 24000/1001, 24, 25, 30000/1001, 30 and the
+// like.
+std::span<const FrameRate> StandardRates();
+
+// How far `rate` is from `other`, as a part of `other`.
+double RateDistance(FrameRate rate, FrameRate other);
+
+// The standard rate nearest `rate`, if one lies within `tolerance` of it.
+std::optional<FrameRate> NearestStandardRate(FrameRate rate, double tolerance);
 
 // "25", "23.976" or "24000/1001"; throws std::invalid_argument with the reason.
 FrameRate ParseFrameRate(std::string_view text);

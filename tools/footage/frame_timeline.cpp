@@ -29,11 +29,6 @@ constexpr double NOMINAL_DURATION_TOLERANCE = 0.25;
 constexpr int64_t MAX_SECONDS = int64_t{100} * 3600;
 // A nominal rate this close to a standard rate is that rate.
 constexpr double STANDARD_RATE_TOLERANCE = 0.005;
-constexpr FrameRate STANDARD_RATES[] = {
-    {10, 1}, {12, 1},       {15, 1},  {20, 1},  {24000, 1001}, {24, 1},
-    {25, 1}, {30000, 1001}, {30, 1},  {48, 1},  {50, 1},       {60000, 1001},
-    {60, 1}, {90, 1},       {100, 1}, {120, 1}, {144, 1},      {240, 1},
-};
 
 // a x b, or none where it does not fit in 64 bits.
 std::optional<int64_t> Product(int64_t a, int64_t b)
@@ -74,12 +69,6 @@ int64_t DurationOfShare(const std::vector<int64_t>& ticks, double share)
     return *at;
 }
 
-// How far `rate` is from `standard`, as a part of it.
-double Distance(FrameRate rate, FrameRate standard)
-{
-    return std::abs(rate.PerSecond() / standard.PerSecond() - 1);
-}
-
 // The standard rate nearest `rate`, if one is near enough. A whole rate
 // (30) is taken over its NTSC twin (29.97) wherever it lies within the
 // measure's `uncertainty`, the part of it that the rounding of timestamps
@@ -87,19 +76,12 @@ double Distance(FrameRate rate, FrameRate standard)
 // and screen recorders, which record at whole rates.
 FrameRate Standardized(FrameRate rate, double uncertainty)
 {
-    const FrameRate* nearest = nullptr;
-    double nearest_distance = STANDARD_RATE_TOLERANCE;
-    for (const FrameRate& standard : STANDARD_RATES) {
-        const double distance = Distance(rate, standard);
-        if (standard.denominator == 1 && distance <= uncertainty) {
+    for (const FrameRate& standard : StandardRates()) {
+        if (standard.denominator == 1 && RateDistance(rate, standard) <= uncertainty) {
             return standard;
         }
-        if (distance <= nearest_distance) {
-            nearest = &standard;
-            nearest_distance = distance;
-        }
     }
-    return nearest ? *nearest : rate;
+    return NearestStandardRate(rate, STANDARD_RATE_TOLERANCE).value_or(rate);
 }
 
 // The rate of the film's fastest stretches: their frames over their time.

@@ -3,6 +3,7 @@
 #include "image_sequence.h"
 #include "interrupt.h"
 #include "path_text.h"
+#include "stream_rate.h"
 #include "tool_error.h"
 
 extern "C" {
@@ -59,12 +60,7 @@ bool IsImageSequence(const AVInputFormat& format)
 
 std::optional<FrameRate> RateOf(const AVStream& stream)
 {
-    for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate}) {
-        if (const auto exact = MakeFrameRate(rate.num, rate.den)) {
-            return exact;
-        }
-    }
-    return std::nullopt;
+    return StreamRate(stream.avg_frame_rate, stream.r_frame_rate);
 }
 
 // The stream's frame count if it states one, or else its duration in frames.
