@@ -88,7 +88,7 @@ batch() {
         local before
         before=$(load)
         taskset -c "$cores" /usr/bin/time -f '%e %U %S %M %I' -o "$work/batch.time" \
-            "$tool" render "$folder" --output-dir "$work/batch" --jobs 2 \
+            "$tool" render "$folder" --output-dir "$work/batch" --jobs 2 --force \
             --columns 1920 --keyframes >/dev/null 2>"$work/batch.log" ||
             { tail -5 "$work/batch.log" >&2; exit 1; }
         awk -v films=${#films[@]} -v load="$before" 'END {
