@@ -1,5 +1,6 @@
 #include "hlg_display_light.h"
 
+#include "float_layout.h"
 #include "gamut_mapping.h"
 #include "primaries_matrix.h"
 #include "tool_error.h"
@@ -16,8 +17,6 @@ namespace tool {
 namespace {
 
 constexpr size_t PLANES = 3;
-constexpr int MANTISSA_BITS = 23;
-constexpr int EXPONENT_BIAS = 127;
 
 // 2^x for x from -4.5 to HIGHEST_EXPONENT: the fraction's polynomial by
 // Horner's rule, times 2 to the nearest whole number (ties to even, as the
@@ -34,11 +33,6 @@ float Exp2(float x)
     const auto power = static_cast<uint32_t>(static_cast<int32_t>(whole) + EXPONENT_BIAS)
                        << MANTISSA_BITS;
     return sum * std::bit_cast<float>(power);
-}
-
-float Dot(const std::array<float, 3>& weights, float red, float green, float blue)
-{
-    return MultiplyAdd(weights[0], red, MultiplyAdd(weights[1], green, weights[2] * blue));
 }
 
 } // namespace
@@ -61,14 +55,9 @@ float HlgDisplayLight::SceneLight(float signal)
 
 void HlgDisplayLight::Display(float& red, float& green, float& blue) const
 {
-    const float r = red;
-    const float g = green;
-    const float b = blue;
-    red = Dot(to_bt709_[0], r, g, b);
-    green = Dot(to_bt709_[1], r, g, b);
-    blue = Dot(to_bt709_[2], r, g, b);
+    Transform(to_bt709_, red, green, blue);
     const float luminance =
-        Dot({BT709_RED_WEIGHT, BT709_GREEN_WEIGHT, BT709_BLUE_WEIGHT}, red, green, blue);
+        WeightedSum({BT709_RED_WEIGHT, BT709_GREEN_WEIGHT, BT709_BLUE_WEIGHT}, red, green, blue);
     const float gain = gain_curve_(Least(Most(luminance, DARKEST_LUMINANCE), BRIGHTEST_LUMINANCE));
     red *= gain;
     green *= gain;

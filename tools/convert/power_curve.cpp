@@ -1,5 +1,6 @@
 #include "power_curve.h"
 
+#include "float_layout.h"
 #include "float_steps.h"
 
 #include <algorithm>
@@ -16,10 +17,6 @@ namespace {
 
 constexpr double MIDDLE = 1.5; // u is measured from the middle of the mantissa's [1, 2)
 constexpr double HALF = 0.5;
-constexpr int MANTISSA_BITS = 23;
-constexpr uint32_t MANTISSA = (1U << MANTISSA_BITS) - 1;
-constexpr uint32_t ONE_BITS = 0x3F800000; // 1.0f
-constexpr int EXPONENT_BIAS = 127;
 
 // The polynomial of `degree` through `curve` at the Chebyshev points of u
 // in [-0.5, 0.5] (the extremes of the Chebyshev polynomial, both ends among
@@ -74,7 +71,8 @@ float PowerCurve::operator()(float x) const
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     const auto slot =
         static_cast<size_t>(OctaveSlot(static_cast<int>(bits >> MANTISSA_BITS) - EXPONENT_BIAS));
-    const float u = std::bit_cast<float>((bits & MANTISSA) | ONE_BITS) - static_cast<float>(MIDDLE);
+    const float u = std::bit_cast<float>((bits & uint32_t{MANTISSA_MASK}) | uint32_t{ONE_BITS}) -
+                    static_cast<float>(MIDDLE);
     float sum = mantissa_power_[static_cast<size_t>(degree_)];
     for (int k = degree_ - 1; k >= 0; --k) {
         sum = MultiplyAdd(sum, u, mantissa_power_[static_cast<size_t>(k)]);

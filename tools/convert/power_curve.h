@@ -45,7 +45,6 @@ class PowerCurve {
         return start;
     }
 
-    int degree() const { return degree_; }
     const Polynomial& mantissa_power() const { return mantissa_power_; }
     const Factors& octave_factors() const { return octave_factors_; }
 

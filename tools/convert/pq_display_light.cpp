@@ -1,5 +1,7 @@
 #include "pq_display_light.h"
 
+#include "float_steps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,15 +52,12 @@ float PqDisplayLight::Light(float signal) const
     return MultiplyAdd(at - static_cast<float>(step), above - below, below);
 }
 
-void PqDisplayLight::ToBt709(float& red, float& green, float& blue) const
+void PqDisplayLight::Display(float& red, float& green, float& blue) const
 {
-    const float r = red;
-    const float g = green;
-    const float b = blue;
-    const auto& m = to_bt709_;
-    red = MultiplyAdd(m[0][0], r, MultiplyAdd(m[0][1], g, m[0][2] * b));
-    green = MultiplyAdd(m[1][0], r, MultiplyAdd(m[1][1], g, m[1][2] * b));
-    blue = MultiplyAdd(m[2][0], r, MultiplyAdd(m[2][1], g, m[2][2] * b));
+    red = Light(red);
+    green = Light(green);
+    blue = Light(blue);
+    Transform(to_bt709_, red, green, blue);
 }
 
 } // namespace tool

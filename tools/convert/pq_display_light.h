@@ -8,7 +8,6 @@
 // BT.709's primaries.
 #pragma once
 
-#include "float_steps.h"
 #include "hdr_signal.h"
 #include "primaries_matrix.h"
 
@@ -35,9 +34,9 @@ class PqDisplayLight {
 
     // The scalar reference, which the vector levels follow operation by
     // operation: the light of a plane's signal (outside 0..1 clipped, a NaN
-    // black), and a pixel of it into BT.709, in place.
+    // black), and a pixel of the signal made light in BT.709, in place.
     float Light(float signal) const;
-    void ToBt709(float& red, float& green, float& blue) const;
+    void Display(float& red, float& green, float& blue) const;
 
   private:
     PrimariesMatrix to_bt709_;

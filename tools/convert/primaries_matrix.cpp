@@ -1,5 +1,6 @@
 #include "primaries_matrix.h"
 
+#include "float_steps.h"
 #include "tool_error.h"
 #include "zimg_support.h"
 
@@ -56,6 +57,21 @@ PrimariesMatrix MatrixToBt709(zimg_color_primaries_e primaries)
         }
     }
     return matrix;
+}
+
+float WeightedSum(const std::array<float, 3>& weights, float red, float green, float blue)
+{
+    return MultiplyAdd(weights[0], red, MultiplyAdd(weights[1], green, weights[2] * blue));
+}
+
+void Transform(const PrimariesMatrix& matrix, float& red, float& green, float& blue)
+{
+    const float r = red;
+    const float g = green;
+    const float b = blue;
+    red = WeightedSum(matrix[0], r, g, b);
+    green = WeightedSum(matrix[1], r, g, b);
+    blue = WeightedSum(matrix[2], r, g, b);
 }
 
 } // namespace tool

@@ -75,10 +75,7 @@ void ToneMapRowScalar(const ToneMapping& mapping, const PlaneRows& rows, unsigne
             blue = HlgDisplayLight::SceneLight(blue);
             mapping.hlg->Display(red, green, blue);
         } else {
-            red = mapping.pq->Light(red);
-            green = mapping.pq->Light(green);
-            blue = mapping.pq->Light(blue);
-            mapping.pq->ToBt709(red, green, blue);
+            mapping.pq->Display(red, green, blue);
         }
         Encode(mapping, red, green, blue, target);
     }

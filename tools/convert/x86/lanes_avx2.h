@@ -5,6 +5,7 @@
 // the same pixels.
 #pragma once
 
+#include "float_layout.h"
 #include "host_interface.h"
 
 #include <immintrin.h>
@@ -79,7 +80,7 @@ struct Avx2Lanes {
     AVX2_INLINE static Floats Mantissa(Floats value)
     {
         return _mm256_castsi256_ps(_mm256_or_si256(
-            _mm256_and_si256(_mm256_castps_si256(value), _mm256_set1_epi32(MANTISSA)),
+            _mm256_and_si256(_mm256_castps_si256(value), _mm256_set1_epi32(MANTISSA_MASK)),
             _mm256_set1_epi32(ONE_BITS)));
     }
 
@@ -171,15 +172,6 @@ struct Avx2Lanes {
     }
 
   private:
-    static constexpr int MANTISSA_BITS = 23;
-    static constexpr int EXPONENT_BIAS = 127;
-    static constexpr int32_t MANTISSA = (1 << MANTISSA_BITS) - 1;
-    static constexpr int32_t ONE_BITS = 0x3F800000; // 1.0f
-    static constexpr int RED_SHIFT = 8;             // within an 8-bit pixel's 32-bit word
-    static constexpr int GREEN_SHIFT = 16;
-    static constexpr int BLUE_SHIFT = 24;
-    static constexpr int HIGH_HALF = 16; // of a 32-bit word
-
     AVX2_INLINE static void Put(uint8_t* target, __m256i pixels, bool stream)
     {
         if (stream) {

@@ -5,6 +5,7 @@
 // lane: the two levels make the same pixels.
 #pragma once
 
+#include "float_layout.h"
 #include "host_interface.h"
 
 #include <immintrin.h>
@@ -162,13 +163,6 @@ struct Avx512Lanes {
     }
 
   private:
-    static constexpr int MANTISSA_BITS = 23;
-    static constexpr int EXPONENT_BIAS = 127;
-    static constexpr int RED_SHIFT = 8; // within an 8-bit pixel's 32-bit word
-    static constexpr int GREEN_SHIFT = 16;
-    static constexpr int BLUE_SHIFT = 24;
-    static constexpr int HIGH_HALF = 16; // of a 32-bit word
-
     AVX512_INLINE static void Put(uint8_t* target, __m512i pixels, bool stream)
     {
         if (stream) {

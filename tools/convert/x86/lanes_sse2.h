@@ -5,6 +5,7 @@
 // scalar reference does.
 #pragma once
 
+#include "float_layout.h"
 #include "host_interface.h"
 
 #include <emmintrin.h>
@@ -79,7 +80,7 @@ struct Sse2Lanes {
     SSE2_INLINE static Floats Mantissa(Floats value)
     {
         return _mm_castsi128_ps(
-            _mm_or_si128(_mm_and_si128(_mm_castps_si128(value), _mm_set1_epi32(MANTISSA)),
+            _mm_or_si128(_mm_and_si128(_mm_castps_si128(value), _mm_set1_epi32(MANTISSA_MASK)),
                          _mm_set1_epi32(ONE_BITS)));
     }
 
@@ -157,15 +158,6 @@ struct Sse2Lanes {
     }
 
   private:
-    static constexpr int MANTISSA_BITS = 23;
-    static constexpr int EXPONENT_BIAS = 127;
-    static constexpr int32_t MANTISSA = (1 << MANTISSA_BITS) - 1;
-    static constexpr int32_t ONE_BITS = 0x3F800000; // 1.0f
-    static constexpr int RED_SHIFT = 8;             // within an 8-bit pixel's 32-bit word
-    static constexpr int GREEN_SHIFT = 16;
-    static constexpr int BLUE_SHIFT = 24;
-    static constexpr int HIGH_HALF = 16; // of a 32-bit word
-
     SSE2_INLINE static void Put(uint8_t* target, __m128i pixels, bool stream)
     {
         if (stream) {
