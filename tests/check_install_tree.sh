@@ -33,7 +33,7 @@ actual=$(cd "$scratch" && "$tool" --version) || fail "the installed tool fails: 
 [ -s "$scratch/palette.png" ] || fail "the installed tool wrote no palette"
 
 # man finds the page by name under the prefix and reads it cleanly.
-text=$(MANWIDTH=80 man --warnings -M "$prefix/share/man" chromastrander 2>"$scratch/man.log") ||
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -M "$prefix/share/man" chromastrander 2>"$scratch/man.log") ||
     fail "man cannot read the installed page: $(cat "$scratch/man.log")"
 [ ! -s "$scratch/man.log" ] || fail "man warns about the page: $(cat "$scratch/man.log")"
 for expected in "CHROMASTRANDER(1)" NAME SYNOPSIS OPTIONS "--columns N" "--keyframes"; do
