@@ -252,9 +252,8 @@ bool VideoReader::ReceiveFrame()
             ++decoded_;
             const AVFrame& picture = decoder_.picture();
             if (IsTooLarge(picture.width, picture.height)) {
-                throw ToolError("frame " + std::to_string(position_ + 1) + " of " +
-                                file_.path() + " is " +
-                                TooLargeText(picture.width, picture.height));
+                throw ToolError("frame " + std::to_string(position_ + 1) + " of " + file_.path() +
+                                " is " + TooLargeText(picture.width, picture.height));
             }
             return true;
         }
