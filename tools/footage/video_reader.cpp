@@ -35,7 +35,7 @@ int64_t TimestampOf(const AVFrame& picture)
 
 VideoReader::VideoReader(const VideoFile& file, InputContextPtr input, Reading reading)
     : file_(file), reading_(reading), packets_(std::move(input), file.stream()),
-      decoder_(OpenDecoder())
+      decoder_(file.codec(), packets_.parameters(), file.path(), ThreadsFor(reading, false))
 {
 }
 

@@ -32,15 +32,16 @@ class VideoReader {
     // start.
     VideoReader(const VideoFile& file, InputContextPtr input, Reading reading);
 
-    // Whether a frame was decoded (again after a rewind).
+    // Whether a frame was decoded since the start (or since a rewind).
     bool started() const { return position_ >= 0; }
     // Before the first frame: the packet index, read from the input in a
     // pass that decodes nothing; read here and there, from the list of
     // keyframes of footage that lists them at a constant rate (Matroska)
     // where it can. The input is then at no known place: ReturnToStart.
     PacketIndex ReadIndex(const std::function<void(int64_t)>& progress);
-    // Seeks by `index`, which outlives the reader, from now on where it can
-    // (from the first frame on only), and tells the keyframes by it.
+    // Tells the keyframes by `index`, which outlives the reader, and seeks
+    // by it from now on where it can: only before the first frame, as the
+    // frames decoded already were numbered as they came.
     void Follow(const PacketIndex& index);
     // After ReadIndex and Follow: makes the first frame the next one decoded.
     void ReturnToStart();
