@@ -54,9 +54,9 @@ class ChildProcess {
 
     // Everything written into `file`, from its start.
     static std::string ReadFromStart(std::FILE* file);
-    // What a child wrote, its line ends as this program's own output
-    // writes them again: on Windows the C runtime writes "\r\n" for each
-    // "\n" into a file, and again on the way out.
+    // What a child wrote, with the line ends this program's own output
+    // writes from: on Windows a child's C runtime writes each "\n" into the
+    // file as "\r\n", which this program would write out as "\r\r\n".
     static std::string WithOwnLineEnds(std::string written);
 
     int64_t id_ = -1;
