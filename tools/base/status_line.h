@@ -1,8 +1,8 @@
 // One line on standard error, drawn again and again in place, for the
 // progress of a render or of a batch: shown only when standard error is a
 // terminal, where a carriage return goes back to the line's start and an
-// erase sequence clears what a longer line left; otherwise every call does
-// nothing.
+// erase sequence clears what a longer line left; otherwise nothing is
+// drawn.
 #pragma once
 
 #include <chrono>
