@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,11 @@ class ProgressBar {
 
 // "[#####.....]": `done` of `total`, `width` characters between the brackets.
 std::string BarText(int64_t done, int64_t total, int width);
+
+// Reports a count of frames (in a pass that finds them) on a bar of its
+// own, made at the first count with `note` ("in film.mkv") and taken away
+// when `bar` goes.
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar, std::string note);
 
 // Writes a line on standard error without tearing through the bar.
 void Warn(ProgressBar* bar, const std::string& message);

@@ -1,8 +1,9 @@
-#include "picture_crop.h"
+#include "crop_choice.h"
 
+#include "crop_search.h"
 #include "footage_path.h"
 #include "path_text.h"
-#include "picture_search.h"
+#include "progress_bar.h"
 #include "tool_error.h"
 
 #include <cstdio>
@@ -41,29 +42,23 @@ std::string Sides(int64_t first, int64_t second, const std::string& unit,
 }
 
 // The picture within the bars, where there are any.
-std::optional<PictureRect> Framed(const PictureArea& area)
+std::optional<CropRect> Framed(const CropDetector& detector)
 {
-    const std::optional<PictureRect> lit = area.Lit();
-    const PictureRect whole{0, 0, area.size().width, area.size().height};
+    const std::optional<CropRect> lit = detector.Lit();
+    const CropRect whole{0, 0, detector.size().width, detector.size().height};
     return lit && !(*lit == whole) ? lit : std::nullopt;
 }
 
 // The picture within the bars in up to `most` frames of the footage, with
 // --verbose saying how many were looked at and what that decoded.
-std::optional<PictureRect> FindPicture(const RenderOptions& options, const Footage& footage,
-                                       int64_t most, const std::string& why,
-                                       WithoutSeeking without_seeking)
+std::optional<CropRect> FindPicture(const RenderOptions& options, const Footage& footage,
+                                    int64_t most, const std::string& why,
+                                    WithoutSeeking without_seeking)
 {
     const std::string& path = options.footage;
     std::optional<ProgressBar> counting;
     std::optional<ProgressBar> looking;
-    SearchProgress progress{[&counting, &path, &why](int64_t counted) {
-                                if (!counting) {
-                                    counting.emplace(std::nullopt, "frames counted");
-                                    counting->Note("in " + path + ", " + why);
-                                }
-                                counting->Update(counted);
-                            },
+    SearchProgress progress{CountingProgress(counting, "in " + path + ", " + why),
                             [&counting, &looking](int64_t looked, int64_t of) {
                                 counting.reset();
                                 if (!looking) {
@@ -72,14 +67,14 @@ std::optional<PictureRect> FindPicture(const RenderOptions& options, const Foota
                                 }
                                 looking->Update(looked);
                             }};
-    const FootageLook look =
-        LookAcrossFootage(path, most, progress, without_seeking, footage.Packets());
+    const CropSearch search =
+        SearchForCrop(path, most, progress, without_seeking, footage.Packets());
     if (options.verbose) {
         std::printf("bars look   %s looked at, %s decoded\n",
-                    Count(look.area.frames(), "frame").c_str(),
-                    Count(look.decoded, "picture").c_str());
+                    Count(search.detector.frames(), "frame").c_str(),
+                    Count(search.decoded, "picture").c_str());
     }
-    return Framed(look.area);
+    return Framed(search.detector);
 }
 
 // Footage read from a pipe or a device, which a second reader would take
@@ -91,55 +86,26 @@ bool IsStream(const std::string& footage)
     return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
-} // namespace
-
-std::string BarsText(FrameSize frame, PictureRect picture)
-{
-    const std::string rows =
-        Sides(picture.y, frame.height - picture.Bottom(), "row", "top", "bottom");
-    const std::string columns =
-        Sides(picture.x, frame.width - picture.Right(), "column", "left", "right");
-    return rows.empty() || columns.empty() ? rows + columns : rows + ", " + columns;
-}
-
-void ChooseCrop(RenderOptions& options, const Footage& footage)
+// --crop auto: the picture found within black bars, as shown.
+std::optional<CropRect> FoundCrop(const RenderOptions& options, const Footage& footage)
 {
     const FootageInfo& info = footage.info();
-    const FrameSize frame = info.Displayed();
-    if (options.crop) {
-        if (!options.crop->Inside(frame)) {
-            throw CommandLineError("--crop " + options.crop->Text() + " reaches outside the " +
-                                   frame.Text() + " picture of " + info.name);
-        }
-        return;
-    }
-    if (options.footage.empty()) {
-        return; // the built-in footage has no bars
-    }
-    if (options.crop_auto) {
-        const std::optional<PictureRect> found = FindPicture(
-            options, footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
-        if (found) {
-            options.crop = DisplayedRect(*found, {info.width, info.height}, info.rotation);
-        }
-    }
-}
-
-std::optional<PictureRect> CodedCrop(const RenderOptions& options, const FootageInfo& info)
-{
-    if (!options.crop) {
+    const std::optional<CropRect> found = FindPicture(
+        options, footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
+    if (!found) {
         return std::nullopt;
     }
-    return CodedRect(*options.crop, {info.width, info.height}, info.rotation);
+    return DisplayedRect(*found, {info.width, info.height}, info.rotation);
 }
 
+// Without --crop: warns when the footage shows black bars.
 void WarnOfBars(const RenderOptions& options, const Footage& footage)
 {
     const FootageInfo& info = footage.info();
-    if (options.crop_auto || options.crop || options.footage.empty() || IsStream(options.footage)) {
+    if (IsStream(options.footage)) {
         return;
     }
-    std::optional<PictureRect> picture;
+    std::optional<CropRect> picture;
     try {
         picture = FindPicture(options, footage, FRAMES_LOOKED_AT_FOR_HINT, "looking for black bars",
                               WithoutSeeking::FirstFrame);
@@ -155,6 +121,45 @@ void WarnOfBars(const RenderOptions& options, const Footage& footage)
                  BarsText(info.Displayed(), DisplayedRect(*picture, coded, info.rotation)) +
                  "); --crop auto leaves them out");
     }
+}
+
+} // namespace
+
+std::string BarsText(FrameSize frame, CropRect picture)
+{
+    const std::string rows =
+        Sides(picture.y, frame.height - picture.Bottom(), "row", "top", "bottom");
+    const std::string columns =
+        Sides(picture.x, frame.width - picture.Right(), "column", "left", "right");
+    return rows.empty() || columns.empty() ? rows + columns : rows + ", " + columns;
+}
+
+std::optional<CropRect> ChooseCrop(const RenderOptions& options, const Footage& footage)
+{
+    const FootageInfo& info = footage.info();
+    if (const CropRect* given = std::get_if<CropRect>(&options.crop)) {
+        if (!given->Inside(info.Displayed())) {
+            throw CommandLineError("--crop " + given->Text() + " reaches outside the " +
+                                   info.Displayed().Text() + " picture of " + info.name);
+        }
+        return *given;
+    }
+    if (options.footage.empty()) {
+        return std::nullopt; // the built-in footage has no bars
+    }
+    if (std::holds_alternative<AutoCrop>(options.crop)) {
+        return FoundCrop(options, footage);
+    }
+    WarnOfBars(options, footage);
+    return std::nullopt;
+}
+
+std::optional<CropRect> CodedCrop(const std::optional<CropRect>& crop, const FootageInfo& info)
+{
+    if (!crop) {
+        return std::nullopt;
+    }
+    return CodedRect(*crop, {info.width, info.height}, info.rotation);
 }
 
 } // namespace tool
