@@ -49,8 +49,9 @@ std::optional<CropRect> Framed(const CropDetector& detector)
     return lit && !(*lit == whole) ? lit : std::nullopt;
 }
 
-// The picture within the bars in up to `most` frames of the footage, with
-// --verbose saying how many were looked at and what that decoded.
+// The picture within the bars in up to `most` frames of the footage, as
+// shown, with --verbose saying how many were looked at and what that
+// decoded.
 std::optional<CropRect> FindPicture(const RenderOptions& options, const Footage& footage,
                                     int64_t most, const std::string& why,
                                     WithoutSeeking without_seeking)
@@ -74,7 +75,12 @@ std::optional<CropRect> FindPicture(const RenderOptions& options, const Footage&
                     Count(search.detector.frames(), "frame").c_str(),
                     Count(search.decoded, "picture").c_str());
     }
-    return Framed(search.detector);
+    const std::optional<CropRect> picture = Framed(search.detector);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const FootageInfo& info = footage.info();
+    return DisplayedRect(*picture, {info.width, info.height}, info.rotation);
 }
 
 // Footage read from a pipe or a device, which a second reader would take
@@ -86,22 +92,9 @@ bool IsStream(const std::string& footage)
     return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
-// --crop auto: the picture found within black bars, as shown.
-std::optional<CropRect> FoundCrop(const RenderOptions& options, const Footage& footage)
-{
-    const FootageInfo& info = footage.info();
-    const std::optional<CropRect> found = FindPicture(
-        options, footage, FRAMES_LOOKED_AT, "for --crop auto", WithoutSeeking::DecodeThrough);
-    if (!found) {
-        return std::nullopt;
-    }
-    return DisplayedRect(*found, {info.width, info.height}, info.rotation);
-}
-
 // Without --crop: warns when the footage shows black bars.
 void WarnOfBars(const RenderOptions& options, const Footage& footage)
 {
-    const FootageInfo& info = footage.info();
     if (IsStream(options.footage)) {
         return;
     }
@@ -115,11 +108,9 @@ void WarnOfBars(const RenderOptions& options, const Footage& footage)
         return; // a warning is not worth failing the render for; the render says what is wrong
     }
     if (picture) {
-        const FrameSize coded{info.width, info.height};
-        Warn(nullptr,
-             "the picture has black bars (" +
-                 BarsText(info.Displayed(), DisplayedRect(*picture, coded, info.rotation)) +
-                 "); --crop auto leaves them out");
+        Warn(nullptr, "the picture has black bars (" +
+                          BarsText(footage.info().Displayed(), *picture) +
+                          "); --crop auto leaves them out");
     }
 }
 
@@ -148,7 +139,8 @@ std::optional<CropRect> ChooseCrop(const RenderOptions& options, const Footage& 
         return std::nullopt; // the built-in footage has no bars
     }
     if (std::holds_alternative<AutoCrop>(options.crop)) {
-        return FoundCrop(options, footage);
+        return FindPicture(options, footage, FRAMES_LOOKED_AT, "for --crop auto",
+                           WithoutSeeking::DecodeThrough);
     }
     WarnOfBars(options, footage);
     return std::nullopt;
