@@ -90,6 +90,17 @@ void ProgressBar::Clear()
     line_.Clear();
 }
 
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar, std::string note)
+{
+    return [&bar, note = std::move(note)](int64_t counted) {
+        if (!bar) {
+            bar.emplace(std::nullopt, "frames counted");
+            bar->Note(note);
+        }
+        bar->Update(counted);
+    };
+}
+
 void Warn(ProgressBar* bar, const std::string& message)
 {
     if (bar != nullptr) {

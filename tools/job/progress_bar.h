@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,11 @@ class ProgressBar {
     bool finished_ = false;
     std::chrono::steady_clock::time_point last_draw_;
 };
+
+// Reports a count of frames (in a pass that finds them) on a bar of its
+// own, made at the first count with `note` ("in film.mkv") and taken away
+// when `bar` goes.
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar, std::string note);
 
 // Writes a line on standard error without tearing through the bar.
 void Warn(ProgressBar* bar, const std::string& message);

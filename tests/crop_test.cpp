@@ -104,7 +104,7 @@ Yuv OpensOnBlackWide(int64_t frame, int x, int y)
             128 + (edge_color.v - 128) * smear / (SMEARED_ROWS + 1)};
 }
 
-class PictureCropTest : public ToolFolderTest {
+class CropTest : public ToolFolderTest {
   protected:
     void WriteRaw(const char* name, const fixtures::Picture& picture)
     {
@@ -132,7 +132,7 @@ class PictureCropTest : public ToolFolderTest {
 
 // --crop auto against footage of every kind of border: the rectangle it
 // says it found, and the palette of the picture alone.
-TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
+TEST_F(CropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("windowbox.nut", Barred(BAR, BAR));
@@ -218,7 +218,7 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
 // A named rectangle is lent exactly: on the chroma grid of 4:2:0 footage,
 // off it (odd sides), over the whole frame (as without --crop), and of
 // footage made in code.
-TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
+TEST_F(CropTest, NamedRectangleIsLentExactly)
 {
     // PICTURE_YUV in the middle, EDGE_YUV around it.
     WriteYuv("framed.mkv", WIDTH, HEIGHT,
@@ -273,7 +273,7 @@ TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
 // footage finds (the look --crop auto takes) are worth a warning, though
 // the film opens on black; footage that is dark without bars is not, and
 // footage that cannot seek is judged by its first frame.
-TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
+TEST_F(CropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("opens_on_black.nut", Barred(BAR, 0, FRAMES / 2));
@@ -326,7 +326,7 @@ TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 // Each look decodes the keyframes it looks at and no other picture, in an
 // MP4 and in Matroska, with B-frames: not the frames a seek lands on before
 // the keyframe sought, nor those the decoder takes in before giving it out.
-TEST_F(PictureCropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
+TEST_F(CropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
 {
     const int frames = 120; // ten keyframes
     for (const char* name : {"ntsc_film.mp4", "ntsc_film.mkv"}) {
@@ -355,7 +355,7 @@ TEST_F(PictureCropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
     }
 }
 
-TEST_F(PictureCropTest, RectanglesOutsideTheFrameEmptyOrMisspeltAreRefused)
+TEST_F(CropTest, RectanglesOutsideTheFrameEmptyOrMisspeltAreRefused)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     const FolderContents before = Contents();
