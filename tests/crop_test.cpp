@@ -117,6 +117,25 @@ class CropTest : public ToolFolderTest {
                                 picture);
     }
 
+    // A 2.39:1 picture inside black bars (the rows beside it black, with
+    // the picture's chroma smeared in), lossless at 4:4:4, opening on a
+    // second of black: keyframes at the first frame and where the picture
+    // comes in.
+    void WriteOpensOnBlackWide()
+    {
+        fixtures::WriteYuvVideo(
+            dir_ / "opens_on_black_wide.mp4",
+            {"yuv444p",
+             WIDE_WIDTH,
+             WIDE_HEIGHT,
+             UNTAGGED,
+             false,
+             2,
+             2,
+             {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
+            WIDE_FRAMES, OpensOnBlackWide);
+    }
+
     // The palette's colours of a render that must succeed.
     std::vector<Rgb> Palette(std::vector<std::string> args, std::string* out = nullptr)
     {
@@ -148,17 +167,7 @@ TEST_F(CropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
     // seek by: looked at in a pass through it.
     fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
                          Barred(BAR, 0, FRAMES / 2));
-    fixtures::WriteYuvVideo(
-        dir_ / "opens_on_black_wide.mp4",
-        {"yuv444p",
-         WIDE_WIDTH,
-         WIDE_HEIGHT,
-         UNTAGGED,
-         false,
-         2,
-         2,
-         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
-        WIDE_FRAMES, OpensOnBlackWide);
+    WriteOpensOnBlackWide();
     ASSERT_EQ(fixtures::KeyframesOf(dir_ / "opens_on_black_wide.mp4"),
               (std::vector<int64_t>{0, WIDE_BLACK_FRAMES}));
     const std::vector<Rgb> wide_picture =
@@ -279,17 +288,7 @@ TEST_F(CropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
     WriteRaw("opens_on_black.nut", Barred(BAR, 0, FRAMES / 2));
     WriteRaw("dark_edges.nut", DarkEdges(false));
     WriteYuv("pillarbox.mkv", WIDTH, HEIGHT, NoisyPillarbox);
-    fixtures::WriteYuvVideo(
-        dir_ / "opens_on_black_wide.mp4",
-        {"yuv444p",
-         WIDE_WIDTH,
-         WIDE_HEIGHT,
-         UNTAGGED,
-         false,
-         2,
-         2,
-         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
-        WIDE_FRAMES, OpensOnBlackWide);
+    WriteOpensOnBlackWide();
     fixtures::WriteVideo(dir_ / "letterbox.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
                          Barred(BAR, 0));
     fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
