@@ -2,9 +2,34 @@
 
 #include "tool_error.h"
 
+#include <cstring>
 #include <new>
 
 namespace tool {
+
+namespace {
+
+// Every picture starts in a cleared buffer. A decoder writes every pixel of
+// a sound frame, but one that meets damage it does not report (an FFV1
+// slice of overwritten bytes) can leave pixels as the buffer held them, and
+// a buffer from FFmpeg's pool holds whichever picture was released into it
+// last: with the render's threads releasing pictures as they finish, the
+// same footage would average differently from run to run.
+int ClearedBuffer(AVCodecContext* context, AVFrame* frame, int flags)
+{
+    const int err = avcodec_default_get_buffer2(context, frame, flags);
+    if (err < 0) {
+        return err;
+    }
+    for (AVBufferRef* buffer : frame->buf) {
+        if (buffer != nullptr) {
+            std::memset(buffer->data, 0, buffer->size);
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 VideoDecoder::VideoDecoder(const AVCodec& codec, const AVCodecParameters& parameters,
                            std::string name, DecoderThreads threads)
@@ -19,6 +44,7 @@ VideoDecoder::VideoDecoder(const AVCodec& codec, const AVCodecParameters& parame
         context_->thread_type = threads == DecoderThreads::FramesAndSlices
                                     ? FF_THREAD_FRAME | FF_THREAD_SLICE
                                     : FF_THREAD_SLICE;
+        context_->get_buffer2 = ClearedBuffer; // called from FFmpeg's threads too
         err = avcodec_open2(context_.get(), &codec, nullptr);
     }
     if (err < 0) {
