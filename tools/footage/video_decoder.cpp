@@ -44,7 +44,17 @@ VideoDecoder::VideoDecoder(const AVCodec& codec, const AVCodecParameters& parame
         context_->thread_type = threads == DecoderThreads::FramesAndSlices
                                     ? FF_THREAD_FRAME | FF_THREAD_SLICE
                                     : FF_THREAD_SLICE;
-        context_->get_buffer2 = ClearedBuffer; // called from FFmpeg's threads too
+        context_->get_buffer2 = ClearedBuffer;
+#if FF_API_THREAD_SAFE_CALLBACKS
+        // FFmpeg before 6 would hand each of its threads' calls of a
+        // callback of ours to the thread that sends the packets, which can
+        // wait for those threads in turn; ClearedBuffer may be called from
+        // any thread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        context_->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
         err = avcodec_open2(context_.get(), &codec, nullptr);
     }
     if (err < 0) {
