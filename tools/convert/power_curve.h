@@ -17,6 +17,9 @@ namespace tool {
 class PowerCurve {
   public:
     static constexpr int OCTAVES = 32;
+    // The first of the top 8 slots, which the vector levels pick from
+    // quicker (x86/power_lanes.h): octaves -7 to 0 are there.
+    static constexpr int TOP_SLOT = 24;
     static constexpr int MAX_DEGREE = 5;
     // m^p as a polynomial of u = m - 1.5, lowest power first; the powers
     // past the curve's degree 0.

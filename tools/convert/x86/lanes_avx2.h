@@ -114,6 +114,23 @@ struct Avx2Lanes {
         __m256 fourth_;
     };
 
+    // The top 8 of 32 values (slots 24 to 31, PowerCurve::TOP_SLOT), for
+    // indices whose low 5 bits pick one of them: one permute.
+    class TopTable {
+      public:
+        AVX2_INLINE explicit TopTable(const std::array<float, 32>& values)
+            : top_(_mm256_loadu_ps(values.data() + 3 * WIDTH))
+        {
+        }
+        AVX2_INLINE Floats Pick(Ints indices) const
+        {
+            return _mm256_permutevar8x32_ps(top_, indices);
+        }
+
+      private:
+        __m256 top_; // values 24 to 31
+    };
+
     // Each lane's element of `table` and the one after it, read as pairs
     // from memory and parted: on many processors faster than two gathers.
     AVX2_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,

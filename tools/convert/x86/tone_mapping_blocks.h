@@ -8,6 +8,7 @@
 #include "gamut_mapping.h"
 #include "hlg_display_light.h"
 #include "host_interface.h"
+#include "power_lanes.h"
 #include "pq_display_light.h"
 #include "row_blocks.h"
 #include "tone_mapping.h"
@@ -17,34 +18,6 @@
 #include <utility>
 
 namespace tool::x86 {
-
-// PowerCurve for a block: the octave's factor picked by the float's
-// exponent field, the mantissa's power by Horner's rule.
-template <class LANES, int DEGREE> class PowerLanes {
-  public:
-    using Floats = typename LANES::Floats;
-
-    [[gnu::always_inline]] explicit PowerLanes(const PowerCurve& curve)
-        : factors_(curve.octave_factors()), power_(curve.mantissa_power())
-    {
-    }
-
-    // The power of each lane, within the curve's octaves.
-    [[gnu::always_inline]] Floats operator()(Floats x) const
-    {
-        const Floats u = LANES::Sub(LANES::Mantissa(x), LANES::Set(MIDDLE));
-        Floats sum = LANES::Set(power_[DEGREE]);
-        for (int k = DEGREE - 1; k >= 0; --k) {
-            sum = LANES::MulAdd(sum, u, LANES::Set(power_[static_cast<size_t>(k)]));
-        }
-        return LANES::Mul(sum, factors_.Pick(LANES::ExponentField(x)));
-    }
-
-  private:
-    static constexpr float MIDDLE = 1.5f; // of the mantissa's [1, 2)
-    typename LANES::Table factors_;
-    const PowerCurve::Polynomial& power_;
-};
 
 // A matrix of light for a block: each row a weighted sum of red, green and
 // blue, weights in registers, as the scalar reference sums them.
