@@ -51,8 +51,10 @@ class PowerCurve {
     const Polynomial& mantissa_power() const { return mantissa_power_; }
     const Factors& octave_factors() const { return octave_factors_; }
 
-    // The power at x, as the polynomial (by Horner's rule, highest power
-    // first) and factors give it: x within the octaves. The scalar
+    // The power at x, as the polynomial and factors give it: the
+    // polynomial by Estrin's scheme, pairs of terms c[2k] + c[2k+1]·u, then
+    // Horner's rule in u² over the pairs, highest first, so that fewer
+    // steps wait on each other: x within the octaves. The scalar
     // passes' reference, which the vector levels follow step by step.
     float operator()(float x) const;
 
