@@ -106,13 +106,9 @@ template <class LANES, host::Depth DEPTH> class Encoder {
         Floats green = LoadFloats<L>(light[1], x);
         Floats blue = LoadFloats<L>(light[2], x);
         IntoBt709<L>(red, green, blue);
-        // Any channel past the knee (a maximum would miss one beside a NaN).
-        if (L::Any(L::Either(L::Either(L::Above(red, knee_), L::Above(green, knee_)),
-                             L::Above(blue, knee_)))) {
-            red = Curve(red);
-            green = Curve(green);
-            blue = Curve(blue);
-        }
+        red = Curve(red);
+        green = Curve(green);
+        blue = Curve(blue);
         if constexpr (DEPTH == host::Depth::Eight) {
             L::WriteEight(EightBit(red), EightBit(green), EightBit(blue), target, stream);
         } else {
@@ -121,9 +117,13 @@ template <class LANES, host::Depth DEPTH> class Encoder {
     }
 
   private:
-    // The Möbius curve past the knee: lift / (x + b) + scale.
+    // The Möbius curve past the knee: lift / (x + b) + scale; a channel
+    // with no lane past it is left as it is (a lane beside a NaN too).
     [[gnu::always_inline]] Floats Curve(Floats value) const
     {
+        if (!L::Any(L::Above(value, knee_))) {
+            return value;
+        }
         const Floats rolled = L::Add(L::Div(lift_, L::Add(value, b_)), scale_);
         return L::Select(L::AtMost(value, knee_), value, rolled);
     }
