@@ -212,6 +212,35 @@ TEST_P(LayerPackingTest, SrgbSignalBecomesTheNearestLevelOfItsLinearLight)
     });
 }
 
+// Rows of full frames, longer than the part the vector levels decode at a
+// time, against the scalar reference.
+TEST_P(LayerPackingTest, LongSrgbRowsAreDecodedWhole)
+{
+    constexpr unsigned LONG = 1000;
+    std::vector<float> samples(PLANES * LONG);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<float>((i * 389) % 1001) / 1000;
+    }
+    tool::PlaneRows planes{};
+    for (size_t i = 0; i < PLANES; ++i) {
+        planes[i] = reinterpret_cast<const uint8_t*>(samples.data() + i * LONG);
+    }
+    const tool::PowerCurve curve = tool::SrgbDecodingCurve();
+    constexpr unsigned LEFT = 3;
+    std::vector<PF_Pixel16> reference(LONG);
+    std::vector<PF_Pixel16> packed(LONG);
+    tool::PackLinearizedScalar(curve, planes, LEFT, LONG,
+                               reinterpret_cast<uint8_t*>(reference.data()));
+    Packing().linearized(curve, planes, LEFT, LONG, reinterpret_cast<uint8_t*>(packed.data()));
+    tool::FinishPacking();
+    for (unsigned x = 0; x < LONG - LEFT; ++x) {
+        EXPECT_EQ(packed[x].alpha, PF_MAX_CHAN16) << "pixel " << x;
+        EXPECT_LE(std::abs(packed[x].red - reference[x].red), 1) << "pixel " << x;
+        EXPECT_LE(std::abs(packed[x].green - reference[x].green), 1) << "pixel " << x;
+        EXPECT_LE(std::abs(packed[x].blue - reference[x].blue), 1) << "pixel " << x;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LayerPackingTest,
                          ::testing::ValuesIn(tool::AllCpuLevels().begin(),
                                              tool::AllCpuLevels().end()),

@@ -49,28 +49,30 @@ template <class LANES> struct FloatBlock {
 };
 
 // Floats of sRGB's signal decoded to linear light as SrgbDecoded does
-// (clipped to 0..1 first, a NaN to 0), then as FloatBlock.
-template <class LANES> class LinearizedBlock {
+// (clipped to 0..1 first, a NaN to 0), a step of MapRow.
+template <class LANES> class SrgbDecodingStep {
   public:
     using L = LANES;
     using Floats = typename L::Floats;
 
-    [[gnu::always_inline]] explicit LinearizedBlock(const PowerCurve& curve) : power_(curve) {}
+    [[gnu::always_inline]] explicit SrgbDecodingStep(const PowerCurve& curve) : power_(curve) {}
 
-    [[gnu::always_inline]] void operator()(const PlaneRows& planes, unsigned x, uint8_t* target,
-                                           bool stream) const
+    // The light of WIDTH columns from x, as a step of MapRow.
+    [[gnu::always_inline]] void operator()(const PlaneRows& from, const LightRows& to,
+                                           unsigned x) const
     {
-        L::WriteSixteen(Level(planes[0], x), Level(planes[1], x), Level(planes[2], x), target,
-                        stream);
+        for (size_t i = 0; i < to.size(); ++i) {
+            L::Store(to[i] + x, Light(from[i], x));
+        }
     }
 
   private:
-    [[gnu::always_inline]] typename L::Ints Level(const uint8_t* plane, unsigned x) const
+    [[gnu::always_inline]] Floats Light(const uint8_t* plane, unsigned x) const
     {
         const Floats signal = L::Min(L::Max(LoadFloats<L>(plane, x), L::Zero()), L::Set(1.0f));
         const Floats dark = L::Mul(signal, L::Set(SRGB_LINEAR_SLOPE));
         const Floats lit = power_(L::Add(signal, L::Set(SRGB_OFFSET)));
-        return FloatBlock<L>::Levels(L::Select(L::AtMost(signal, L::Set(SRGB_KNEE)), dark, lit));
+        return L::Select(L::AtMost(signal, L::Set(SRGB_KNEE)), dark, lit);
     }
 
     PowerLanes<L, PowerCurve::MAX_DEGREE, typename L::TopTable> power_;
@@ -103,8 +105,24 @@ template <class LANES>
                                                     const PlaneRows& planes, unsigned left,
                                                     unsigned right, uint8_t* target)
 {
-    WriteRow<LANES>(planes, sizeof(float), left, right, sizeof(PF_Pixel16), target,
-                    LinearizedBlock<LANES>(curve));
+    // Decoded a part of the row at a time into floats, then packed as
+    // FloatBlock packs: two short chains of dependent instructions, whose
+    // blocks overlap, rather than one long one.
+    const SrgbDecodingStep<LANES> decode(curve);
+    constexpr unsigned CHUNK = 256;
+    alignas(64) float light[3][CHUNK];
+    const LightRows rows{light[0], light[1], light[2]};
+    const PlaneRows made{reinterpret_cast<const uint8_t*>(light[0]),
+                         reinterpret_cast<const uint8_t*>(light[1]),
+                         reinterpret_cast<const uint8_t*>(light[2])};
+    for (unsigned x = left; x < right; x += CHUNK) {
+        const unsigned count = right - x < CHUNK ? right - x : CHUNK;
+        const PlaneRows from{planes[0] + x * sizeof(float), planes[1] + x * sizeof(float),
+                             planes[2] + x * sizeof(float)};
+        MapRow<LANES>(from, rows, 0, count, decode);
+        WriteRow<LANES>(made, sizeof(float), 0, count, sizeof(PF_Pixel16),
+                        target + (x - left) * sizeof(PF_Pixel16), FloatBlock<LANES>{});
+    }
 }
 
 } // namespace tool::x86
