@@ -20,8 +20,9 @@
 # copied into Matroska. Needs the ffmpeg program (scripts/install-deps
 # installs it).
 set -euo pipefail
+source "$(dirname "$0")/fastest_of.sh"
 
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
+need_ffmpeg
 
 folder=${XDG_CACHE_HOME:-$HOME/.cache}/chromastrander/bench
 segment=$folder/segment-300s.mkv

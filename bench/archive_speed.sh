@@ -22,19 +22,19 @@
 # (/usr/bin/time), taskset and the ffmpeg program. Set CHROMASTRANDER to
 # time another build of the tool.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/fastest_of.sh"
 
 runs=${1:-2}
 shift || true
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(keyframes batch count)
 
-tool=${CHROMASTRANDER:-build/native/chromastrander}
 cores=${CORES:-0,1} # taskset's list
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "no GNU time (/usr/bin/time): apt-get install time" >&2; exit 1; }
+need_tool
+need_gnu_time
 
-mapfile -t films < <(bash bench/archive_film.sh)
+listed=$(bash bench/archive_film.sh)
+mapfile -t films <<<"$listed"
 work=${ARCHIVE_SPEED_OUT:-build/archive-speed}
 mkdir -p "$work"
 

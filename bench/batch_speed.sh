@@ -19,62 +19,41 @@
 # program (scripts/install-deps installs it). Set CHROMASTRANDER to time
 # another build of the tool.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/fastest_of.sh"
 
 rounds=${1:-5}
 clips=20
-tool=${CHROMASTRANDER:-build/native/chromastrander}
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
 
 # The clips are made once and kept in the build folder for later runs.
 folder=build/batch-speed/clips
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$folder"
+set_up_renders
 for ((i = 1; i <= clips; ++i)); do
-    clip=$(printf '%s/clip%02d.mp4' "$folder" "$i")
-    [ -s "$clip" ] && continue
-    ffmpeg -v error -f lavfi -i "testsrc2=size=640x360:rate=25:duration=2,hue=h=$((i * 18))" \
-        -c:v libx264 -pix_fmt yuv420p "$clip.part.mp4"
-    mv "$clip.part.mp4" "$clip"
+    make_footage "$(printf '%s/clip%02d.mp4' "$folder" "$i")" \
+        -f lavfi -i "testsrc2=size=640x360:rate=25:duration=2,hue=h=$((i * 18))" \
+        -c:v libx264 -pix_fmt yuv420p
 done
 
-now() { date +%s%N; }
-
-# Each clip by a run of its own, in turn: nanoseconds in all.
+# Each clip by a run of its own, in turn.
 singly() {
-    local start
-    start=$(now)
     for clip in "$folder"/*.mp4; do
-        "$tool" render "$clip" -o "$work/single.png" >/dev/null
+        "$tool" render "$clip" -o "$work/single.png" || return
     done
-    echo $(($(now) - start))
 }
 
-# The folder as one batch with --jobs $1: nanoseconds.
+# The folder as one batch with --jobs $1, every film rendered again (a
+# batch skips the films an earlier one rendered whole into its folder).
 batch() {
-    local start
-    start=$(now)
-    "$tool" render "$folder" --output-dir "$work/batch" --jobs "$1" >/dev/null
-    echo $(($(now) - start))
+    "$tool" render "$folder" --output-dir "$work/batch" --jobs "$1" --force
 }
 
-best_singly=0 best_one=0 best_two=0
-fastest() { # BEST NEW
-    if [ "$1" -eq 0 ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi
-}
 echo "timing $clips clips, fastest of $rounds rounds:"
-for ((r = 1; r <= rounds; ++r)); do
-    best_singly=$(fastest "$best_singly" "$(singly)")
-    best_one=$(fastest "$best_one" "$(batch 1)")
-    best_two=$(fastest "$best_two" "$(batch 2)")
-done
+times=$(fastest_in_turn "$rounds" singly ::: batch 1 ::: batch 2)
+read -r singly _ one _ two _ <<<"$times"
 
-awk -v singly="$best_singly" -v one="$best_one" -v two="$best_two" -v clips="$clips" 'BEGIN {
+awk -v singly="$singly" -v one="$one" -v two="$two" -v clips="$clips" 'BEGIN {
     ratio = one / singly
-    printf "singly    %6.3f s  (%.3f s a clip)\n", singly / 1e9, singly / 1e9 / clips
-    printf "--jobs 1  %6.3f s  %.3f of singly  (target at most 1.1: %s)\n", one / 1e9, ratio,
+    printf "singly    %6.3f s  (%.3f s a clip)\n", singly, singly / clips
+    printf "--jobs 1  %6.3f s  %.3f of singly  (target at most 1.1: %s)\n", one, ratio,
         (ratio <= 1.1 ? "met" : "MISSED")
-    printf "--jobs 2  %6.3f s  %.2fx as fast as --jobs 1\n", two / 1e9, one / two
+    printf "--jobs 2  %6.3f s  %.2fx as fast as --jobs 1\n", two, one / two
 }'

@@ -10,15 +10,13 @@
 #
 #   bash bench/light_speed.sh 1 && bash bench/level_palettes.sh [FRAMES]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/fastest_of.sh"
 
 frames=${1:-300}
-tool=${CHROMASTRANDER:-build/native/chromastrander}
 footage=build/light-speed
-[ -x "$tool" ] || { echo "no $tool: build it first" >&2; exit 1; }
+need_tool
 [ -s "$footage/hlg.mp4" ] || { echo "no footage in $footage: run bench/light_speed.sh" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 
 levels=()
 for level in avx512 avx2 sse2 scalar; do

@@ -27,40 +27,27 @@
 #   bash bench/light_speed.sh [RUNS]       # default 5 runs of each
 #
 # Needs the native build (build/native/chromastrander) and the ffmpeg
-# program (scripts/install-deps installs it), and GNU time (/usr/bin/time). Set CHROMASTRANDER to time
+# program (scripts/install-deps installs it). Set CHROMASTRANDER to time
 # another build of the tool.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source bench/fastest_of.sh
+source "$(dirname "$0")/fastest_of.sh"
 
 runs=${1:-5}
-tool=${CHROMASTRANDER:-build/native/chromastrander}
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
 
 # The footage is made once and kept in the build folder for later runs.
 footage=build/light-speed
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$footage"
+set_up_renders
 
 source_picture="testsrc2=size=1920x1080:rate=25"
 
 make_sdr() { # FILE
-    [ -s "$1" ] && return
-    echo "making $1..."
-    ffmpeg -v error -f lavfi -i "$source_picture" -frames:v 300 \
-        -c:v libx264 -pix_fmt yuv420p "$1.part.mp4"
-    mv "$1.part.mp4" "$1"
+    make_footage "$1" -f lavfi -i "$source_picture" -frames:v 300 -c:v libx264 -pix_fmt yuv420p
 }
 
 make_hdr() { # FILE TRANSFER [PLACEMENT]: 10-bit HEVC, tagged with the transfer
-    [ -s "$1" ] && return
-    echo "making $1..."
-    ffmpeg -v error -f lavfi -i "$source_picture" -frames:v 300 ${3:+-vf "$3"} \
+    make_footage "$1" -f lavfi -i "$source_picture" -frames:v 300 ${3:+-vf "$3"} \
         -c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le \
-        -color_primaries bt2020 -color_trc "$2" -colorspace bt2020nc "$1.part.mp4"
-    mv "$1.part.mp4" "$1"
+        -color_primaries bt2020 -color_trc "$2" -colorspace bt2020nc
 }
 
 # SDR placed at HDR reference white, by zimg in full precision.
@@ -81,23 +68,22 @@ report() { # NAME "WALL CPU" without, "WALL CPU" with, TARGET (- for none)
 
 # The two renders of a case take turns (fastest_in_turn), so that a machine
 # whose speed drifts meets both alike.
-time_case() { # NAME TARGET RENDER_ARGS_WITHOUT -- RENDER_ARGS_WITH
+time_case() { # NAME TARGET RENDER_ARGS_WITHOUT ::: RENDER_ARGS_WITH
     local name=$1 target=$2
     shift 2
     local without=() times
-    while [ "$1" != -- ]; do
+    while [ "$1" != ::: ]; do
         without+=("$1")
         shift
     done
     shift
-    times=($(fastest_in_turn "$runs" $((${#without[@]} + 2)) \
-        "$tool" render "${without[@]}" "$tool" render "$@"))
+    times=($(fastest_in_turn "$runs" "$tool" render "${without[@]}" ::: "$tool" render "$@"))
     report "$name" "${times[0]} ${times[1]}" "${times[2]} ${times[3]}" "$target"
 }
 
 time_hdr() { # CLIP NAME TARGET: the default tone mapping against --hdr as-is
     local clip="$footage/$1.mp4"
-    time_case "$2" "$3" "$clip" -o "$work/p.png" --hdr as-is -- "$clip" -o "$work/p.png"
+    time_case "$2" "$3" "$clip" -o "$work/p.png" --hdr as-is ::: "$clip" -o "$work/p.png"
 }
 
 make_sdr "$footage/sdr.mp4"
@@ -126,6 +112,6 @@ for level in $LEVELS; do
     for depth in 8 16; do
         time_case "--linear, $depth bits" "$([ $wide = yes ] && echo 1.15 || echo -)" \
             "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" \
-            -- "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear
+            ::: "$footage/sdr.mp4" -o "$work/p.png" --depth "$depth" --linear
     done
 done

@@ -17,42 +17,25 @@
 # program (scripts/install-deps installs it). Set CHROMASTRANDER to time
 # another build of the tool.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/fastest_of.sh"
 
 runs=${1:-5}
-tool=${CHROMASTRANDER:-build/native/chromastrander}
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
 
 # The footage is made once (it takes a few minutes) and kept in the build
 # folder for later runs.
 footage=build/tool-speed
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$footage"
+set_up_renders
 
-make_footage() { # FRAMES FILE
-    [ -s "$2" ] && return
-    echo "making $2..."
-    ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=25" -frames:v "$1" \
-        -c:v libx264 -pix_fmt yuv420p "$2.part.mp4"
-    mv "$2.part.mp4" "$2"
+make_hd() { # FRAMES FILE
+    make_footage "$2" -f lavfi -i "testsrc2=size=1920x1080:rate=25" -frames:v "$1" \
+        -c:v libx264 -pix_fmt yuv420p
 }
 
-# The fastest of $runs runs of the command, in seconds.
-fastest() {
-    local times=()
-    for ((i = 0; i < runs; ++i)); do
-        local start end
-        start=$(date +%s%N)
-        if ! "$@" >/dev/null 2>&1; then
-            echo "failed: $*" >&2
-            exit 1
-        fi
-        end=$(date +%s%N)
-        times+=($((end - start)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | head -1 | awk '{ printf "%.3f", $1 / 1e9 }'
+# The fastest wall time of $runs runs of the command, in seconds.
+fastest_wall() {
+    local times
+    times=$(fastest_of "$runs" "$@")
+    echo "${times% *}"
 }
 
 report() { # NAME FFMPEG_SECONDS TOOL_SECONDS TARGET
@@ -63,15 +46,15 @@ report() { # NAME FFMPEG_SECONDS TOOL_SECONDS TARGET
     }'
 }
 
-make_footage 300 "$footage/hd.mp4"
-make_footage 3000 "$footage/long.mp4"
+make_hd 300 "$footage/hd.mp4"
+make_hd 3000 "$footage/long.mp4"
 
 echo "timing, fastest of $runs runs each:"
-decode=$(fastest ffmpeg -v error -i "$footage/hd.mp4" -f null -)
-eight=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png")
+decode=$(fastest_wall ffmpeg -v error -i "$footage/hd.mp4" -f null -)
+eight=$(fastest_wall "$tool" render "$footage/hd.mp4" -o "$work/p.png")
 report "8 bits" "$decode" "$eight" 0.7
-sixteen=$(fastest "$tool" render "$footage/hd.mp4" -o "$work/p.png" --depth 16)
+sixteen=$(fastest_wall "$tool" render "$footage/hd.mp4" -o "$work/p.png" --depth 16)
 report "16 bits" "$decode" "$sixteen" 0.5
-decode_long=$(fastest ffmpeg -v error -i "$footage/long.mp4" -f null -)
-spread=$(fastest "$tool" render "$footage/long.mp4" -o "$work/p.png" --columns 100)
+decode_long=$(fastest_wall ffmpeg -v error -i "$footage/long.mp4" -f null -)
+spread=$(fastest_wall "$tool" render "$footage/long.mp4" -o "$work/p.png" --columns 100)
 report "--columns 100" "$decode_long" "$spread" 0.9

@@ -14,45 +14,30 @@
 # minutes; it is kept in build/whole-film for later runs. Needs the native
 # build and the ffmpeg program (scripts/install-deps installs it).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/fastest_of.sh"
 
-tool=${CHROMASTRANDER:-build/native/chromastrander}
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
+need_tool
+need_ffmpeg
 
 folder=build/whole-film
 film=$folder/film.mp4
 palette=${1:-$folder/palette.png}
-mkdir -p "$folder"
-
-if [ ! -s "$film" ]; then
-    echo "making $film (two hours of video; this takes several minutes)..."
-    ffmpeg -v error -stats -f lavfi \
-        -i "color=c=0xB03A2E:size=640x360:rate=24:duration=7200,hue=h=t*0.05:b='2*sin(t/200)'" \
-        -c:v libx264 -preset veryfast -g 48 -pix_fmt yuv420p "$film.part.mp4"
-    mv "$film.part.mp4" "$film"
-fi
+mkdir -p "$(dirname "$palette")"
+make_footage "$film" -stats -f lavfi \
+    -i "color=c=0xB03A2E:size=640x360:rate=24:duration=7200,hue=h=t*0.05:b='2*sin(t/200)'" \
+    -c:v libx264 -preset veryfast -g 48 -pix_fmt yuv420p
 
 runs=${2:-1}
 quick=${palette%.png}-keyframes.png
 
-# The fastest of $runs runs of the command, in nanoseconds.
-fastest() {
-    local best=0 start took
-    for ((i = 0; i < runs; ++i)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        took=$(($(date +%s%N) - start))
-        if [ "$best" -eq 0 ] || [ "$took" -lt "$best" ]; then best=$took; fi
-    done
-    echo "$best"
-}
-
-exact=$(fastest "$tool" render "$film" --columns 1920 -o "$palette")
-keyframes=$(fastest "$tool" render "$film" --columns 1920 --keyframes -o "$quick")
-awk -v exact="$exact" -v keyframes="$keyframes" 'BEGIN {
+# Each render's progress shows on a terminal: an exact render of the film
+# takes minutes.
+exact=$(SHOW_PROGRESS=1 fastest_of "$runs" "$tool" render "$film" --columns 1920 -o "$palette")
+keyframes=$(SHOW_PROGRESS=1 fastest_of "$runs" "$tool" render "$film" --columns 1920 --keyframes \
+    -o "$quick")
+awk -v exact="${exact% *}" -v keyframes="${keyframes% *}" 'BEGIN {
     ratio = exact / keyframes
-    printf "exact frames   rendered in %.1f s\n", exact / 1e9
+    printf "exact frames   rendered in %.1f s\n", exact
     printf "--keyframes    rendered in %.2f s, %.1f times as fast (target 10: %s)\n",
-        keyframes / 1e9, ratio, (ratio >= 10 ? "met" : "MISSED")
+        keyframes, ratio, (ratio >= 10 ? "met" : "MISSED")
 }'

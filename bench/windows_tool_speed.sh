@@ -18,54 +18,49 @@
 #
 # Needs the native build (build/native/chromastrander), the Windows build
 # (build/windows/chromastrander.exe, with its Wine prefix made by its
-# tests: ctest --preset windows -R wine_prefix), the ffmpeg program and GNU
-# time (/usr/bin/time).
+# tests: ctest --preset windows -R wine_prefix) and the ffmpeg program.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source bench/fastest_of.sh
+source "$(dirname "$0")/fastest_of.sh"
 
 runs=${1:-5}
 frames=${FRAMES:-720}
-tool=${CHROMASTRANDER:-build/native/chromastrander}
 exe=${CHROMASTRANDER_EXE:-build/windows/chromastrander.exe}
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wine-prefix}
-[ -x "$tool" ] || { echo "no $tool: build it first (cmake --build --preset native)" >&2; exit 1; }
+need_tool
 [ -f "$exe" ] || { echo "no $exe: build it first (cmake --build --preset windows)" >&2; exit 1; }
 [ -d "$WINEPREFIX" ] || { echo "no Wine prefix $WINEPREFIX: ctest --preset windows -R wine_prefix" >&2; exit 1; }
-command -v ffmpeg >/dev/null || { echo "no ffmpeg program: run scripts/install-deps" >&2; exit 1; }
+need_ffmpeg
 run_exe=(tests/run_tool_under_wine.sh "$exe")
 
 footage=build/windows-tool-speed/film-$frames.mp4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$(dirname "$footage")"
-if [ ! -s "$footage" ]; then
-    echo "making $footage..."
-    ffmpeg -v error -f lavfi -i "testsrc2=size=1920x1080:rate=24" -frames:v "$frames" \
-        -c:v libx264 -pix_fmt yuv420p "$footage.part.mp4"
-    mv "$footage.part.mp4" "$footage"
-fi
+make_work_folder
+make_footage "$footage" -f lavfi -i "testsrc2=size=1920x1080:rate=24" -frames:v "$frames" \
+    -c:v libx264 -pix_fmt yuv420p
 
 stop_wine() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
 }
 
-# fastest_of with "cold" first: Wine stopped before each run. Under Wine,
-# the processor time is the program's process's, not Wine's server's.
-fastest() {
+# fastest_of chromastrander.exe, "cold" with Wine stopped before each run,
+# "warm" with it left running. Under Wine, the processor time is the
+# program's process's, not Wine's server's.
+fastest_exe() { # cold|warm ARGUMENTS...
     local cold=$1
     shift
     if [ "$cold" = cold ]; then
-        BEFORE_EACH_RUN=stop_wine fastest_of "$runs" "$@"
+        BEFORE_EACH_RUN=stop_wine fastest_of "$runs" "${run_exe[@]}" "$@"
     else
-        fastest_of "$runs" "$@"
+        fastest_of "$runs" "${run_exe[@]}" "$@"
     fi
 }
 
-read -r linux linux_cpu < <(fastest warm "$tool" render "$footage" -o "$work/linux.png")
-read -r cold cold_cpu < <(fastest cold "${run_exe[@]}" render "$footage" -o "$work/windows.png")
-read -r warm warm_cpu < <(fastest warm "${run_exe[@]}" render "$footage" -o "$work/windows.png")
+times=$(fastest_of "$runs" "$tool" render "$footage" -o "$work/linux.png")
+read -r linux linux_cpu <<<"$times"
+times=$(fastest_exe cold render "$footage" -o "$work/windows.png")
+read -r cold cold_cpu <<<"$times"
+times=$(fastest_exe warm render "$footage" -o "$work/windows.png")
+read -r warm warm_cpu <<<"$times"
 cmp -s "$work/linux.png" "$work/windows.png" || { echo "the palettes differ" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }

@@ -1,11 +1,11 @@
 # The effect's identity for the build and the packages, read from
-# resources/plugin_info.h, the one place that defines it:
+# plugin/resources/plugin_info.h, the one place that defines it:
 #   CHROMASTRANDER_NAME         "Chromastrander"
 #   CHROMASTRANDER_MAKER        the maker, also the category in the effect menu
 #   CHROMASTRANDER_WEB_ADDRESS  the effect's web page
 #   CHROMASTRANDER_VERSION      major.minor.bug, e.g. 1.0.0
 # Included before project(), which takes the version from it.
-cmake_path(SET PLUGIN_INFO_HEADER NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../resources/plugin_info.h)
+cmake_path(SET PLUGIN_INFO_HEADER NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../plugin/resources/plugin_info.h)
 file(READ ${PLUGIN_INFO_HEADER} plugin_info_text)
 
 # The value of `#define PLUGIN_<name>`: a quoted text or a whole number.

@@ -7,6 +7,7 @@
 // placed in HDR as BT.2408 places them (display light: the colour as a
 // BT.1886 display shows it, its white at HDR reference white, 203 cd/m²,
 // in BT.2020's primaries), and stored losslessly at 10 bits.
+#include "pq_signal.h"
 #include "tool_test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,6 @@ constexpr int UNTAGGED = 2;
 
 constexpr double REFERENCE_WHITE = 203.0; // cd/m²
 constexpr double HLG_DISPLAY_PEAK = 1000.0;
-constexpr double PQ_PEAK = 10000.0;   // cd/m², its signal's 1.0
 constexpr double DISPLAY_GAMMA = 2.4; // BT.1886
 constexpr double HOST_WHITE = 32768.0;
 constexpr int LEVEL16 = 129; // an 8-bit level on the host's 16-bit scale, rounded up
@@ -75,18 +75,6 @@ Light Grey(double nits)
     return {nits, nits, nits};
 }
 
-// SMPTE ST 2084's inverse EOTF.
-double PqOf(double nits)
-{
-    const double m1 = 2610.0 / 16384;
-    const double m2 = 2523.0 / 4096 * 128;
-    const double c1 = 3424.0 / 4096;
-    const double c2 = 2413.0 / 4096 * 32;
-    const double c3 = 2392.0 / 4096 * 32;
-    const double y = std::pow(nits / PQ_PEAK, m1);
-    return std::pow((c1 + c2 * y) / (1 + c3 * y), m2);
-}
-
 // BT.2100's HLG OETF, of scene light in 0..1.
 double HlgOetf(double e)
 {
@@ -99,7 +87,8 @@ double HlgOetf(double e)
 // The PQ signal of display light.
 Signal PqSignal(const Light& light)
 {
-    return {PqOf(light[0]), PqOf(light[1]), PqOf(light[2])};
+    return {fixtures::PqSignalOf(light[0]), fixtures::PqSignalOf(light[1]),
+            fixtures::PqSignalOf(light[2])};
 }
 
 // The HLG signal of display light on HLG's nominal 1000 cd/m² display:

@@ -44,6 +44,24 @@ int DefaultHeight(int width)
     return std::clamp(width / 4, 64, 1080);
 }
 
+// A render over COLUMNS columns of FOOTAGE with OPTIONS, its columns lent
+// frames from START on, FRAMES of them spread over; colours within
+// TOLERANCE of the frames' own.
+struct ColumnCase {
+    const char* footage;
+    std::vector<std::string> options;
+    int columns;
+    int start;
+    int frames;
+    int tolerance;
+
+    std::string Name() const
+    {
+        return std::string(footage) + " --columns " + std::to_string(columns) + " from " +
+               std::to_string(start);
+    }
+};
+
 class PaletteColumnsTest : public ToolFolderTest {};
 
 TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
@@ -56,14 +74,7 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
     // Raw frames in NUT, which does not say how many it holds.
     fixtures::WriteVideo(dir_ / "raw.nut", {"rawvideo", 25, 1, WIDTH, HEIGHT}, VIDEO_FRAMES,
                          TwoTone);
-    const struct {
-        const char* footage;
-        std::vector<std::string> options;
-        int columns;
-        int start;
-        int frames; // spread over
-        int tolerance;
-    } cases[] = {
+    const ColumnCase cases[] = {
         {SEQUENCE, {}, 7, 0, SEQUENCE_FRAMES, 0},
         {SEQUENCE, {}, SEQUENCE_FRAMES, 0, SEQUENCE_FRAMES, 0}, // one each, in turn
         {SEQUENCE, {}, 1, 0, SEQUENCE_FRAMES, 0},
@@ -85,8 +96,7 @@ TEST_F(PaletteColumnsTest, ColumnsAreLentFramesSpreadEvenlyOverTheFootage)
                                       "--columns",
                                       std::to_string(c.columns)};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const std::string what = std::string(c.footage) + " --columns " +
-                                 std::to_string(c.columns) + " from " + std::to_string(c.start);
+        const std::string what = c.Name();
         const ToolRun run = RunRender(args);
         ASSERT_EQ(run.exit_code, 0) << what << "\n" << run.err;
         EXPECT_NE(run.out.find(std::to_string(c.columns) + " column" + (c.columns == 1 ? "" : "s") +
@@ -131,14 +141,7 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
     // kept.
     fixtures::WriteVideo(dir_ / "wide.mkv", {"libx264", 25, 1, 600, 40, 2}, VIDEO_FRAMES,
                          [](int64_t frame, int, int) { return IndexColor(frame); });
-    const struct {
-        const char* footage;
-        std::vector<std::string> options;
-        int columns;
-        int start;
-        int frames; // spread over
-        int tolerance;
-    } cases[] = {
+    const ColumnCase cases[] = {
         {"reordered.mp4", {}, 9, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
         {"wide.mkv", {}, 13, 0, VIDEO_FRAMES, LOSSY_TOLERANCE},
         {"reordered.mp4", {"--start", "30"}, 7, 30, VIDEO_FRAMES - 30, LOSSY_TOLERANCE},
@@ -151,8 +154,7 @@ TEST_F(PaletteColumnsTest, KeyframesLendEachColumnTheKeyframeAtOrBeforeItsFrame)
         {"raw.nut", {"--start", "1"}, 4, 1, VIDEO_FRAMES - 1, 0},
     };
     for (const auto& c : cases) {
-        const std::string what = std::string(c.footage) + " --columns " +
-                                 std::to_string(c.columns) + " from " + std::to_string(c.start);
+        const std::string what = c.Name();
         const std::vector<int64_t> keyframes = fixtures::KeyframesOf(dir_ / c.footage);
         ASSERT_FALSE(keyframes.empty()) << what;
         std::vector<std::string> args{c.footage,

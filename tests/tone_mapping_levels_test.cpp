@@ -14,6 +14,7 @@
 #include "hlg_display_light.h"
 #include "layer_packing.h"
 #include "pq_display_light.h"
+#include "pq_signal.h"
 
 #include <gtest/gtest.h>
 
@@ -202,16 +203,10 @@ TEST(ToneMappingLevelsTest, Avx512GivesThePixelsOfAvx2)
                  });
 }
 
-// SMPTE ST 2084's inverse EOTF: the PQ signal of light in cd/m².
+// The PQ signal of light in cd/m², as the passes take it.
 float PqOf(double nits)
 {
-    const double m1 = 2610.0 / 16384;
-    const double m2 = 2523.0 / 4096 * 128;
-    const double c1 = 3424.0 / 4096;
-    const double c2 = 2413.0 / 4096 * 32;
-    const double c3 = 2392.0 / 4096 * 32;
-    const double y = std::pow(nits / 10000, m1);
-    return static_cast<float>(std::pow((c1 + c2 * y) / (1 + c3 * y), m2));
+    return static_cast<float>(fixtures::PqSignalOf(nits));
 }
 
 // What the reference itself gives to greys of PQ, written down from the

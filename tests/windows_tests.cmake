@@ -4,11 +4,9 @@
 
 # The module as the application meets it: LoadLibrary, FindResource, the
 # real message box, repeated loading.
-add_executable(windows_module_tests
-    windows_module_test.cpp
-    message_box_windows.cpp
-)
-target_link_libraries(windows_module_tests PRIVATE host GTest::gtest_main)
+add_executable(windows_module_tests windows_module_test.cpp)
+target_link_libraries(windows_module_tests PRIVATE test_support test_support_flush_notice
+    GTest::gtest_main)
 target_compile_definitions(windows_module_tests PRIVATE CHROMASTRANDER_MODULE="${MODULE_PATH}")
 add_dependencies(windows_module_tests chromastrander_plugin)
 
@@ -117,12 +115,10 @@ set_tests_properties(wine_tool_palettes_as_on_linux PROPERTIES
 # The stand-in modules that fail on purpose, built for Windows for those
 # tests (but the one that kills its process, as only a Linux signal does).
 foreach(fault RENDER_ERROR UNRELEASED EIGHT_BIT_ONLY TELLS_DURATION SLOW)
+    add_stand_in_module(${fault})
     string(TOLOWER "misbehaving_${fault}" module)
-    add_library(${module} MODULE misbehaving_plugin.cpp)
-    target_include_directories(${module} PRIVATE ${PROJECT_SOURCE_DIR}/shell)
-    target_compile_definitions(${module} PRIVATE FAULT_${fault})
     target_link_options(${module} PRIVATE -static)
-    set_target_properties(${module} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY
+    set_target_properties(${module} PROPERTIES LIBRARY_OUTPUT_DIRECTORY
         ${CMAKE_CURRENT_BINARY_DIR}/stand-in-modules)
     add_dependencies(chromastrander_tool ${module})
 endforeach()

@@ -18,7 +18,7 @@ FrameSize DisplayedSize(FrameSize coded, Rotation rotation)
     return Sideways(rotation) ? FrameSize{coded.height, coded.width} : coded;
 }
 
-PictureRect DisplayedRect(PictureRect coded, FrameSize size, Rotation rotation)
+CropRect DisplayedRect(CropRect coded, FrameSize size, Rotation rotation)
 {
     const auto right = static_cast<int32_t>(size.width - coded.Right());
     const auto bottom = static_cast<int32_t>(size.height - coded.Bottom());
@@ -34,7 +34,7 @@ PictureRect DisplayedRect(PictureRect coded, FrameSize size, Rotation rotation)
     }
 }
 
-PictureRect CodedRect(PictureRect displayed, FrameSize size, Rotation rotation)
+CropRect CodedRect(CropRect displayed, FrameSize size, Rotation rotation)
 {
     return DisplayedRect(displayed, DisplayedSize(size, rotation),
                          (FULL_TURN - rotation) % FULL_TURN);

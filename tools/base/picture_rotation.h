@@ -5,8 +5,8 @@
 // colour does not depend on which way up the picture is.
 #pragma once
 
+#include "crop_rect.h"
 #include "frame_size.h"
-#include "picture_rect.h"
 
 #include <cstdint>
 
@@ -18,8 +18,8 @@ using Rotation = int32_t;
 // The size of a picture of `coded` size as shown.
 FrameSize DisplayedSize(FrameSize coded, Rotation rotation);
 // The rectangle as shown of `coded`, a rectangle of a picture of `size`.
-PictureRect DisplayedRect(PictureRect coded, FrameSize size, Rotation rotation);
+CropRect DisplayedRect(CropRect coded, FrameSize size, Rotation rotation);
 // The rectangle of a picture of `size` as coded that shows as `displayed`.
-PictureRect CodedRect(PictureRect displayed, FrameSize size, Rotation rotation);
+CropRect CodedRect(CropRect displayed, FrameSize size, Rotation rotation);
 
 } // namespace tool

@@ -4,7 +4,8 @@
 // prints is kept aside until it ends, for the batch to pass on whole.
 //
 // Which signals a child is sent and how it is started differ by system: the
-// pieces that do are in child_process_posix.cpp.
+// pieces that do are in child_process_posix.cpp; reading back what it
+// printed is the same on both (child_process.cpp).
 #pragma once
 
 #include <chrono>
@@ -50,6 +51,13 @@ class ChildProcess {
 
   private:
     using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+    // Everything written into `file`, from its start.
+    static std::string ReadFromStart(std::FILE* file);
+    // What a child wrote, with the line ends this program's own output
+    // writes from: on Windows a child's C runtime writes each "\n" into the
+    // file as "\r\n", which this program would write out as "\r\r\n".
+    static std::string WithOwnLineEnds(std::string written);
 
     int64_t id_ = -1;
     bool running_ = false;

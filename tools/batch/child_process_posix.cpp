@@ -22,7 +22,6 @@ namespace {
 
 // As a shell reports a program that it cannot run.
 constexpr int CANNOT_RUN = 127;
-constexpr size_t READ_CHUNK = 4096;
 
 // A file without a name, which the system removes once it is closed:
 // nothing is left behind, however this program ends.
@@ -35,19 +34,6 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> KeptAside()
     }
     fcntl(fileno(file), F_SETFD, FD_CLOEXEC); // for this child only, not the ones after it
     return {file, std::fclose};
-}
-
-std::string ReadFromStart(std::FILE* file)
-{
-    std::string text;
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return text;
-    }
-    char chunk[READ_CHUNK];
-    for (size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        text.append(chunk, got);
-    }
-    return text;
 }
 
 // Only there to wake WaitForChildren when a child ends.
@@ -187,14 +173,9 @@ bool ChildProcess::Ended()
     return true;
 }
 
-std::string ChildProcess::Output() const
+std::string ChildProcess::WithOwnLineEnds(std::string written)
 {
-    return ReadFromStart(output_.get());
-}
-
-std::string ChildProcess::Errors() const
-{
-    return ReadFromStart(errors_.get());
+    return written;
 }
 
 void WaitForChildren(std::optional<std::chrono::milliseconds> timeout, int known)

@@ -20,7 +20,6 @@ namespace tool {
 
 namespace {
 
-constexpr size_t READ_CHUNK = 4096;
 // How long a child asked to stop has to remove its temporary files before
 // it is ended outright.
 constexpr DWORD STOP_GRACE_MS = 10000;
@@ -95,27 +94,6 @@ std::unique_ptr<std::FILE, int (*)(std::FILE*)> KeptAside()
 HANDLE HandleOf(std::FILE* file)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-}
-
-// What the child wrote, its line ends as this program's own output writes
-// them again.
-std::string ReadFromStart(std::FILE* file)
-{
-    std::string text;
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return text;
-    }
-    char chunk[READ_CHUNK];
-    for (size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        text.append(chunk, got);
-    }
-    std::string lines;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') {
-            lines += text[i];
-        }
-    }
-    return lines;
 }
 
 HANDLE NothingToRead()
@@ -266,14 +244,15 @@ bool ChildProcess::Ended()
     return true;
 }
 
-std::string ChildProcess::Output() const
+std::string ChildProcess::WithOwnLineEnds(std::string written)
 {
-    return ReadFromStart(output_.get());
-}
-
-std::string ChildProcess::Errors() const
-{
-    return ReadFromStart(errors_.get());
+    std::string lines;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\r' || i + 1 == written.size() || written[i + 1] != '\n') {
+            lines += written[i];
+        }
+    }
+    return lines;
 }
 
 void WaitForChildren(std::optional<std::chrono::milliseconds> timeout, int known)

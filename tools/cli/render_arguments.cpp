@@ -1,11 +1,11 @@
 #include "render_arguments.h"
 
 #include "column_plan.h"
+#include "crop_rect.h"
 #include "film_outputs.h"
 #include "footage_name.h"
 #include "frame_position.h"
 #include "path_text.h"
-#include "picture_rect.h"
 #include "plugin_location.h"
 #include "whole_number.h"
 
@@ -112,16 +112,15 @@ CLI::Option* AddPosition(CLI::App& app, const std::string& name, Store store,
 // --crop: "auto", or the picture's rectangle.
 void ParseCrop(RenderOptions& options, const std::string& text)
 {
-    options.crop_auto = CLI::detail::to_lower(text) == "auto";
-    options.crop.reset();
-    if (options.crop_auto) {
+    if (CLI::detail::to_lower(text) == "auto") {
+        options.crop = AutoCrop{};
         return;
     }
     options.crop = ParsedOrRejected("--crop", text, [](const std::string& rect) {
         if (rect.find_first_of("0123456789") == std::string::npos) {
             throw std::invalid_argument("choose auto, or WIDTHxHEIGHT+X+Y such as 1920x800+0+140");
         }
-        return ParsePictureRect(rect);
+        return ParseCropRect(rect);
     });
 }
 
@@ -139,14 +138,14 @@ void AddFootageOptions(CLI::App& render, RenderOptions& options)
             "one's nominal rate; 24 for image sequences and the built-in footage]")
         ->type_name("FPS");
     AddPosition(
-        render, "--start", [&options](FramePosition start) { options.start_at = start; },
+        render, "--start", [&options](FramePosition start) { options.start = start; },
         "Start at this frame (a number, from 0) or time (1:30, 1:02:03.5 or 90.5s: the frame "
         "on screen then), frame 0 to the effect [default: 0]");
     AddCount(
         render, "--frames", 1, [&options](int64_t count) { options.frames = count; },
         "Render at most N frames");
     AddPosition(
-        render, "--end", [&options](FramePosition end) { options.end_at = end; },
+        render, "--end", [&options](FramePosition end) { options.end = end; },
         "End before this frame or time: the frames that start before it are rendered "
         "(--start 1:30 --end 1:52:10) [default: the footage's end]");
     render
@@ -275,7 +274,7 @@ void AddRenderOptions(CLI::App& render, RenderOptions& options)
     AddLightOptions(render, options);
     AddOutputOptions(render, options);
     render.parse_complete_callback([&options] {
-        if (options.end_at && options.frames) {
+        if (options.end && options.frames) {
             throw CLI::ValidationError("--end and --frames both say where the render stops: "
                                        "give one of them",
                                        CLI::ExitCodes::ValidationError);

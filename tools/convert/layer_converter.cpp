@@ -1,6 +1,6 @@
 #include "layer_converter.h"
 
-#include "frame_crop.h"
+#include "crop_cut.h"
 #include "scaler_colors.h"
 #include "tool_error.h"
 #include "yuv_reading.h"
@@ -116,7 +116,7 @@ void CopyPart(const host::World& from, int32_t x, int32_t y, host::World& to)
 
 } // namespace
 
-LayerConverter::LayerConverter(std::optional<PictureRect> crop, const LightSettings& light)
+LayerConverter::LayerConverter(std::optional<CropRect> crop, const LightSettings& light)
     : crop_(crop), zimg_(light)
 {
     if (light.linear) {
@@ -141,7 +141,7 @@ bool LayerConverter::WriteWhole(const DecodedFrame& frame, host::World& layer)
     return false;
 }
 
-bool LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer)
+bool LayerConverter::WriteCropped(const DecodedFrame& frame, CropRect crop, host::World& layer)
 {
     if (!crop.Inside(frame.size)) {
         throw ToolError("frame " + std::to_string(frame.index) + " is " + frame.size.Text() +
@@ -153,7 +153,7 @@ bool LayerConverter::WriteCropped(const DecodedFrame& frame, PictureRect crop, h
         CopyPart(whole, crop.x, crop.y, layer);
         return false;
     }
-    const PictureRect grid = OnChromaGrid(*frame.picture, crop);
+    const CropRect grid = CutRect(*frame.picture, crop);
     const FramePtr cut = CutFrame(*frame.picture, grid);
     if (grid == crop) {
         return Convert(*cut, layer);

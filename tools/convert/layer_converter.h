@@ -5,11 +5,11 @@
 // ask.
 #pragma once
 
+#include "crop_rect.h"
 #include "ffmpeg_handles.h"
 #include "footage.h"
 #include "light_settings.h"
 #include "linear_light.h"
-#include "picture_rect.h"
 #include "world.h"
 #include "zimg_converter.h"
 
@@ -21,7 +21,7 @@ class LayerConverter {
   public:
     // `crop`: the rectangle of every frame that is written; none: all of it.
     // `light`: how HDR and linear light are handled.
-    explicit LayerConverter(std::optional<PictureRect> crop = std::nullopt,
+    explicit LayerConverter(std::optional<CropRect> crop = std::nullopt,
                             const LightSettings& light = {});
 
     // The size of the layer that a frame of `frame` pixels is written into.
@@ -38,7 +38,7 @@ class LayerConverter {
     // the chroma grid; otherwise the part of the frame on the grid around
     // it (or the painted frame) written whole, and the crop copied out.
     // Both true when the layer is written in linear light already.
-    bool WriteCropped(const DecodedFrame& frame, PictureRect crop, host::World& layer);
+    bool WriteCropped(const DecodedFrame& frame, CropRect crop, host::World& layer);
     bool WriteWhole(const DecodedFrame& frame, host::World& layer);
     // A layer of `size` and `depth` to write a frame into before the crop
     // is copied out of it.
@@ -60,7 +60,7 @@ class LayerConverter {
     void MakeScaler(const Setup& setup);
     void MakeTargetFrame(const Setup& setup);
 
-    std::optional<PictureRect> crop_;
+    std::optional<CropRect> crop_;
     std::optional<host::World> scratch_;
     Setup setup_;
     ScalerPtr scaler_;

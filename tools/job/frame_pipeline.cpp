@@ -36,14 +36,14 @@ size_t QueueCapacity(const FootageInfo& info, host::Depth depth)
 
 } // namespace
 
-FramePipeline::Converter::Converter(std::optional<PictureRect> crop, const LightSettings& light,
+FramePipeline::Converter::Converter(std::optional<CropRect> crop, const LightSettings& light,
                                     size_t capacity)
     : converter(crop, light), shrinker(crop.has_value(), light), decoded(capacity), layers(capacity)
 {
 }
 
 FramePipeline::FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start,
-                             host::Depth depth, std::optional<PictureRect> crop,
+                             host::Depth depth, std::optional<CropRect> crop,
                              const LightSettings& light)
     : footage_(footage), plan_(plan), start_(start), depth_(depth)
 {

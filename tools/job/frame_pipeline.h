@@ -37,7 +37,7 @@ class FramePipeline {
     // frame `start`, into layers of `depth`: of the rectangle `crop` of
     // each frame, or of all of it, their light as `light` asks.
     FramePipeline(Footage& footage, const ColumnPlan& plan, int64_t start, host::Depth depth,
-                  std::optional<PictureRect> crop = std::nullopt, const LightSettings& light = {});
+                  std::optional<CropRect> crop = std::nullopt, const LightSettings& light = {});
     // Stops every thread, whatever it was doing.
     ~FramePipeline();
     FramePipeline(const FramePipeline&) = delete;
@@ -61,7 +61,7 @@ class FramePipeline {
     // One converting thread, with what it alone uses, and the frames it
     // takes and gives back.
     struct Converter {
-        Converter(std::optional<PictureRect> crop, const LightSettings& light, size_t capacity);
+        Converter(std::optional<CropRect> crop, const LightSettings& light, size_t capacity);
         LayerConverter converter;
         KeyframeShrinker shrinker;
         BoundedQueue<OrFailure<Decoded>> decoded;

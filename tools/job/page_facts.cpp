@@ -36,42 +36,44 @@ std::string Title(const std::string& name)
 } // namespace
 
 PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options,
-                           const ColumnPlan& plan, int64_t rendered, FrameSize size)
+                           const RenderPlan& plan, int64_t rendered, FrameSize size)
 {
+    const ColumnPlan& columns = plan.columns;
     PalettePageFacts facts;
     facts.title = Title(info.name);
     facts.rate = info.rate;
-    facts.start = options.start;
+    facts.start = plan.start;
     facts.rendered = rendered;
     facts.table = MAX_COLUMNS;
-    facts.spread_columns = plan.frames() ? plan.columns() : std::nullopt;
-    facts.spread_frames = plan.frames();
+    facts.spread_columns = columns.frames() ? columns.columns() : std::nullopt;
+    facts.spread_frames = columns.frames();
     if (options.flush_at && *options.flush_at < rendered) { // else never pressed
         facts.flush_at = options.flush_at;
     }
 
-    const int64_t frames = plan.frames().value_or(rendered);
+    const int64_t frames = columns.frames().value_or(rendered);
     facts.details = {
         {"Footage", info.name},
-        {"Frames", FramesLent(frames, options.start) +
-                       (plan.frames() ? ", over " + ColumnsText(rendered) : "")},
+        {"Frames", FramesLent(frames, plan.start) +
+                       (columns.frames() ? ", over " + ColumnsText(rendered) : "")},
         {"Rate", RateText(info)},
         {"Size", info.Displayed().Text()},
         {"Palette", size.Text()},
         {"Mode", options.mode == PaletteMode::Color ? "color" : "luminance"},
         {"Depth", DepthText(options.depth)},
     };
-    if (plan.at_keyframes()) {
-        facts.keyframes = plan.KeyframesLent();
-        const int64_t keyframes = plan.FramesLent();
+    if (columns.at_keyframes()) {
+        facts.keyframes = columns.KeyframesLent();
+        const int64_t keyframes = columns.FramesLent();
         facts.details.emplace_back(
             "Keyframes", "approximate: each column lent the keyframe at or before its frame, " +
                              std::to_string(keyframes) +
                              (keyframes == 1 ? " keyframe in all" : " keyframes in all"));
     }
-    if (options.crop) {
-        facts.details.emplace_back("Crop", options.crop->Text() +
-                                               (options.crop_auto ? ", inside black bars" : ""));
+    if (plan.crop) {
+        const bool found = std::holds_alternative<AutoCrop>(options.crop);
+        facts.details.emplace_back("Crop",
+                                   plan.crop->Text() + (found ? ", inside black bars" : ""));
     }
     if (const HdrTransfer hdr = HdrTransferOf(info.transfer); hdr != HdrTransfer::None) {
         facts.details.emplace_back("HDR", std::string(HdrTransferName(hdr)) +

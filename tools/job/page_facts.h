@@ -4,17 +4,17 @@
 // the palette is one line of the page's header.
 #pragma once
 
-#include "column_plan.h"
 #include "footage.h"
 #include "frame_size.h"
 #include "palette_page.h"
 #include "render_options.h"
+#include "render_plan.h"
 
 namespace tool {
 
 // `rendered`: the columns rendered (the frames, without --columns); `size`:
 // the palette's.
 PalettePageFacts PageFacts(const FootageInfo& info, const RenderOptions& options,
-                           const ColumnPlan& plan, int64_t rendered, FrameSize size);
+                           const RenderPlan& plan, int64_t rendered, FrameSize size);
 
 } // namespace tool

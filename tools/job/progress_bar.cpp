@@ -19,27 +19,14 @@ constexpr int MIN_BAR_WIDTH = 10;
 
 } // namespace
 
-std::string BarText(int64_t done, int64_t total, int width)
-{
-    const auto filled =
-        static_cast<int>(std::min<int64_t>(width, total > 0 ? done * width / total : 0));
-    return "[" + std::string(static_cast<size_t>(filled), '#') +
-           std::string(static_cast<size_t>(width - filled), '.') + "]";
-}
-
 ProgressBar::ProgressBar(std::optional<int64_t> total, std::string unit)
-    : shown_(StandardErrorIsTerminal()), total_(total), unit_(std::move(unit)), start_(Clock::now())
+    : total_(total), unit_(std::move(unit))
 {
-}
-
-ProgressBar::~ProgressBar()
-{
-    Clear();
 }
 
 std::string ProgressBar::Line(int64_t done) const
 {
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double elapsed = line_.Seconds();
     const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
     char speed[32];
     std::snprintf(speed, sizeof speed, unit_ == "frames" ? "%.1f fps" : "%.1f a second", rate);
@@ -65,16 +52,14 @@ std::string ProgressBar::Line(int64_t done) const
 
 void ProgressBar::Draw(int64_t done)
 {
-    std::fprintf(stderr, "\r%s\033[K", Line(done).c_str());
-    std::fflush(stderr);
-    drawn_ = true;
+    line_.Draw(Line(done));
     last_draw_ = Clock::now();
 }
 
 void ProgressBar::Update(int64_t done)
 {
     done_ = done;
-    if (!shown_ || (drawn_ && Clock::now() - last_draw_ < REDRAW_INTERVAL)) {
+    if (!line_.shown() || (line_.drawn() && Clock::now() - last_draw_ < REDRAW_INTERVAL)) {
         return;
     }
     Draw(done);
@@ -83,7 +68,7 @@ void ProgressBar::Update(int64_t done)
 void ProgressBar::Note(std::string note)
 {
     note_ = std::move(note);
-    if (shown_) {
+    if (line_.shown()) {
         Draw(done_);
     }
 }
@@ -93,23 +78,27 @@ void ProgressBar::Finish(int64_t done)
     done_ = done;
     note_.clear();
     finished_ = true;
-    if (!shown_) {
+    if (!line_.shown()) {
         return;
     }
     Draw(done);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-    drawn_ = false;
+    line_.End();
 }
 
 void ProgressBar::Clear()
 {
-    if (!shown_ || !drawn_) {
-        return;
-    }
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    drawn_ = false;
+    line_.Clear();
+}
+
+std::function<void(int64_t)> CountingProgress(std::optional<ProgressBar>& bar, std::string note)
+{
+    return [&bar, note = std::move(note)](int64_t counted) {
+        if (!bar) {
+            bar.emplace(std::nullopt, "frames counted");
+            bar->Note(note);
+        }
+        bar->Update(counted);
+    };
 }
 
 void Warn(ProgressBar* bar, const std::string& message)

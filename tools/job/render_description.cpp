@@ -1,9 +1,9 @@
 #include "render_description.h"
 
 #include "cpu_level.h"
+#include "crop_choice.h"
 #include "hdr_signal.h"
 #include "path_text.h"
-#include "picture_crop.h"
 #include "render_texts.h"
 
 #include <cstdio>
@@ -13,16 +13,17 @@ namespace tool {
 namespace {
 
 // The rectangle lent, and where it came from.
-std::string CropDescription(const FootageInfo& info, const RenderOptions& options)
+std::string CropDescription(const FootageInfo& info, const RenderOptions& options,
+                            const RenderPlan& plan)
 {
-    if (!options.crop) {
+    if (!plan.crop) {
         return "none: --crop auto found no black bars";
     }
-    const std::string rect = options.crop->Text() + " of " + info.Displayed().Text();
-    if (!options.crop_auto) {
+    const std::string rect = plan.crop->Text() + " of " + info.Displayed().Text();
+    if (!std::holds_alternative<AutoCrop>(options.crop)) {
         return rect + ", as given";
     }
-    return rect + ", inside black bars of " + BarsText(info.Displayed(), *options.crop);
+    return rect + ", inside black bars of " + BarsText(info.Displayed(), *plan.crop);
 }
 
 // "1080x1920 (coded 1920x1080, turned 90° clockwise to be shown)".
@@ -55,11 +56,10 @@ std::string TimeDescription(const FootageInfo& info)
 }
 
 // The footage's frames that --start and --end name.
-std::string RangeDescription(const RenderOptions& options)
+std::string RangeDescription(const RenderPlan& plan)
 {
-    const std::string first = "frames " + std::to_string(options.start) + " to ";
-    return options.frames ? first + std::to_string(options.start + *options.frames - 1)
-                          : first + "the end";
+    const std::string first = "frames " + std::to_string(plan.start) + " to ";
+    return plan.frames ? first + std::to_string(plan.start + *plan.frames - 1) : first + "the end";
 }
 
 // What is done to HDR footage's light, and to the light of any with --linear.
@@ -83,7 +83,8 @@ void DescribeLight(const FootageInfo& info, const RenderOptions& options)
 
 } // namespace
 
-void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options)
+void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options,
+              const RenderPlan& plan)
 {
     std::printf("plug-in     %s, %s\n", TextOf(effect.path()).c_str(),
                 effect.VersionText().c_str());
@@ -94,13 +95,13 @@ void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptio
         std::printf(", %s", FramesText(*info.frame_count).c_str());
     }
     std::printf("\ntime        %s\n", TimeDescription(info).c_str());
-    if (options.start_at || options.end_at) {
-        std::printf("range       %s\n", RangeDescription(options).c_str());
+    if (options.start || options.end) {
+        std::printf("range       %s\n", RangeDescription(plan).c_str());
     }
-    if (options.crop || options.crop_auto) {
-        std::printf("crop        %s\n", CropDescription(info, options).c_str());
+    if (!std::holds_alternative<std::monostate>(options.crop)) {
+        std::printf("crop        %s\n", CropDescription(info, options, plan).c_str());
     }
-    if (options.keyframes) {
+    if (plan.columns.at_keyframes()) {
         std::printf("columns     at keyframes: each column is lent the keyframe at or before its "
                     "frame, so the palette is approximate\n");
     }

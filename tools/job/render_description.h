@@ -6,9 +6,11 @@
 #include "effect_instance.h"
 #include "footage.h"
 #include "render_options.h"
+#include "render_plan.h"
 
 namespace tool {
 
-void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options);
+void Describe(EffectInstance& effect, const FootageInfo& info, const RenderOptions& options,
+              const RenderPlan& plan);
 
 } // namespace tool

@@ -18,8 +18,8 @@ struct RenderDone {
 };
 
 // Runs the whole render; throws ToolError on any failure, leaving no output.
-// The options are taken as asked: times and --crop auto are settled once
-// the footage is open.
-RenderDone RunRender(RenderOptions options);
+// What the options ask is planned once the footage is open (PlanRender), and
+// the plan is played.
+RenderDone RunRender(const RenderOptions& options);
 
 } // namespace tool

@@ -1,6 +1,6 @@
 #include "render_range.h"
 
-#include "tool_error.h"
+#include "render_texts.h"
 
 namespace tool {
 
@@ -15,28 +15,48 @@ std::string Named(const std::string& option, const FramePosition& position, int6
 
 } // namespace
 
-std::string StartText(const RenderOptions& options)
+std::string StartText(const RenderOptions& options, int64_t start)
 {
-    return options.start_at ? Named("--start", *options.start_at, options.start)
-                            : "--start " + std::to_string(options.start);
+    return options.start ? Named("--start", *options.start, start)
+                         : "--start " + std::to_string(start);
 }
 
-void ResolveRange(RenderOptions& options, FrameRate rate)
+RenderRange ResolveRange(const RenderOptions& options, FrameRate rate)
 {
-    if (options.start_at) {
-        options.start = options.start_at->FrameShown(rate);
+    RenderRange range{0, options.frames};
+    if (options.start) {
+        range.start = options.start->FrameShown(rate);
     }
-    if (!options.end_at) {
-        return;
+    if (!options.end) {
+        return range;
     }
-    const int64_t end = options.end_at->FramesBefore(rate);
-    if (end <= options.start) {
-        const bool timed = !options.end_at->frame || (options.start_at && !options.start_at->frame);
-        throw CommandLineError(Named("--end", *options.end_at, end) + " is not after " +
-                               (options.start_at ? StartText(options) : "the first frame") +
-                               (timed ? " at " + rate.DecimalText() + " fps" : ""));
+    const int64_t end = options.end->FramesBefore(rate);
+    if (end <= range.start) {
+        const bool timed = !options.end->frame || (options.start && !options.start->frame);
+        throw CommandLineError(
+            Named("--end", *options.end, end) + " is not after " +
+            (options.start ? StartText(options, range.start) : "the first frame") +
+            (timed ? " at " + rate.DecimalText() + " fps" : ""));
     }
-    options.frames = end - options.start;
+    range.frames = end - range.start;
+    return range;
+}
+
+std::string NoFramesText(const std::string& name, int64_t frames, const RenderOptions& options,
+                         int64_t start)
+{
+    if (start <= 0) {
+        return name + " has no frames";
+    }
+    return name + " has " + FramesText(frames) + ", all skipped by " + StartText(options, start);
+}
+
+std::string WithRemedy(const FootageDamage& damage, int64_t start)
+{
+    const int64_t frames = damage.frame() - start;
+    return std::string(damage.what()) +
+           (frames > 0 ? "; --frames " + std::to_string(frames) + " renders the frames before it"
+                       : "");
 }
 
 } // namespace tool

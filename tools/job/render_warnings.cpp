@@ -76,14 +76,15 @@ void WarnOfSparseKeyframes(const ColumnPlan& plan, const FootageInfo& info)
                       "an exact palette");
 }
 
-void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,
+void WarnAfter(const RenderOptions& options, const RenderPlan& plan, const Footage& footage,
                int64_t rendered)
 {
-    if (options.columns && rendered < *plan.columns()) {
+    const std::optional<int64_t> columns = plan.columns.columns();
+    if (options.columns && rendered < *columns) {
         Warn(nullptr, footage.info().name +
                           " ended before the frames counted in it: the palette "
                           "has " +
-                          ColumnsText(rendered) + ", not " + ColumnsText(*plan.columns()));
+                          ColumnsText(rendered) + ", not " + ColumnsText(*columns));
     }
     if (options.flush_at && *options.flush_at >= rendered) {
         Warn(nullptr, "--flush-at " + std::to_string(*options.flush_at) +

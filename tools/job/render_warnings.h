@@ -7,6 +7,7 @@
 #include "footage.h"
 #include "progress_bar.h"
 #include "render_options.h"
+#include "render_plan.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,7 +40,7 @@ void WarnOfSparseKeyframes(const ColumnPlan& plan, const FootageInfo& info);
 
 // After the last column: the columns counted but never rendered, and a
 // --flush-at past the last frame.
-void WarnAfter(const RenderOptions& options, const ColumnPlan& plan, const Footage& footage,
+void WarnAfter(const RenderOptions& options, const RenderPlan& plan, const Footage& footage,
                int64_t rendered);
 
 } // namespace tool

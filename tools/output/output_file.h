@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace tool {
 
@@ -29,9 +30,33 @@ class OutputFile {
     void Commit();
 
   private:
-    void Fail(const char* what) const;
+    // Says why `what` ("write", "replace") failed, the system's last error.
+    [[noreturn]] void Fail(const char* what) const;
     // Says why no file can be made beside the target.
-    void FailToCreate() const;
+    [[noreturn]] void FailToCreate() const;
+
+    // What differs by system, in output_file_posix.cpp and its twin; each
+    // leaves the system's last error as it failed.
+    enum class Creation { created, name_taken, failed };
+    // The file that `target` names: itself, or the one its symbolic link
+    // leads to.
+    static std::filesystem::path FileBehind(const std::filesystem::path& target);
+    // A device or a pipe (/dev/null, a FIFO; NUL, CON), written as it is.
+    static bool IsDeviceOrPipe(const std::filesystem::path& path);
+    static std::string LastErrorText();
+    static int64_t ThisProcess();
+    bool IsOpen() const;
+    bool OpenInPlace();
+    // Creates temporary_, never taking over a file already there.
+    Creation CreateTemporary();
+    // Makes the temporary file's bytes and access those of the output.
+    bool FlushToDisk();
+    bool CloseFile();
+    // Puts the temporary file in the place of file_.
+    bool ReplaceTarget();
+    void RemoveTemporary() const;
+
+    friend void RemoveTemporaries(const std::filesystem::path& target, int64_t process);
 
     std::filesystem::path target_;
     std::filesystem::path file_; // the target, or the file its link leads to

@@ -1,23 +1,24 @@
 #include "output_file.h"
 
-#include "path_text.h"
-#include "temporary_name.h"
-#include "tool_error.h"
 #include "windows_text.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <string>
 #include <system_error>
 
 namespace tool {
 
 namespace {
 
-// The file that the target names: itself, or the one its symbolic link
-// leads to.
-std::filesystem::path FileBehind(const std::filesystem::path& target)
+HANDLE Handle(void* handle)
+{
+    return static_cast<HANDLE>(handle);
+}
+
+} // namespace
+
+std::filesystem::path OutputFile::FileBehind(const std::filesystem::path& target)
 {
     std::error_code error;
     if (!std::filesystem::is_symlink(target, error)) {
@@ -27,8 +28,7 @@ std::filesystem::path FileBehind(const std::filesystem::path& target)
     return error ? target : file;
 }
 
-// NUL, CON and the like: devices, written as they are.
-bool IsDevice(const std::filesystem::path& path)
+bool OutputFile::IsDeviceOrPipe(const std::filesystem::path& path)
 {
     const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
@@ -40,79 +40,39 @@ bool IsDevice(const std::filesystem::path& path)
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-HANDLE Handle(void* handle)
+std::string OutputFile::LastErrorText()
 {
-    return static_cast<HANDLE>(handle);
+    return WindowsErrorText(GetLastError());
 }
 
-} // namespace
-
-OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target))
+int64_t OutputFile::ThisProcess()
 {
-    std::error_code error;
-    if (target_.empty() || !target_.has_filename()) {
-        throw ToolError("cannot write '" + TextOf(target_) + "': not a file name");
-    }
-    if (std::filesystem::is_directory(target_, error)) {
-        throw ToolError("cannot write " + TextOf(target_) + ": it is a directory");
-    }
-    file_ = FileBehind(target_);
-    if (IsDevice(file_)) {
-        in_place_ = true;
-        handle_ = CreateFileW(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) {
-            handle_ = nullptr;
-            Fail("write");
-        }
-        return;
-    }
-    for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && handle_ == nullptr; ++attempt) {
-        temporary_ = TemporaryName(file_, GetCurrentProcessId(), attempt);
-        const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            handle_ = file;
-        } else if (GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    if (handle_ == nullptr) {
-        FailToCreate();
-    }
+    return GetCurrentProcessId();
 }
 
-OutputFile::~OutputFile()
+bool OutputFile::IsOpen() const
 {
-    if (handle_ != nullptr) {
-        CloseHandle(Handle(handle_));
-    }
-    if (!committed_ && !in_place_ && !temporary_.empty()) {
-        DeleteFileW(temporary_.c_str());
-    }
+    return handle_ != nullptr;
 }
 
-void OutputFile::Fail(const char* what) const
+bool OutputFile::OpenInPlace()
 {
-    throw ToolError(std::string("cannot ") + what + " " + TextOf(target_) + ": " +
-                    WindowsErrorText(GetLastError()));
+    const HANDLE file =
+        CreateFileW(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    handle_ = file == INVALID_HANDLE_VALUE ? nullptr : file;
+    return handle_ != nullptr;
 }
 
-void OutputFile::FailToCreate() const
+OutputFile::Creation OutputFile::CreateTemporary()
 {
-    const DWORD code = GetLastError();
-    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
-    std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(folder, error).type();
-    std::string reason;
-    if (type == std::filesystem::file_type::not_found) {
-        reason = "there is no folder " + TextOf(folder);
-    } else if (type != std::filesystem::file_type::directory && !error) {
-        reason = TextOf(folder) + " is not a folder";
-    } else {
-        reason = "cannot create a file in " + TextOf(folder) + ": " + WindowsErrorText(code);
+    const HANDLE file = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        handle_ = file;
+        return Creation::created;
     }
-    throw ToolError("cannot write " + TextOf(target_) + ": " + reason);
+    return GetLastError() == ERROR_FILE_EXISTS ? Creation::name_taken : Creation::failed;
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes)
@@ -129,34 +89,34 @@ void OutputFile::Write(std::span<const uint8_t> bytes)
     }
 }
 
-void OutputFile::Commit()
+bool OutputFile::FlushToDisk()
 {
-    if (!in_place_ && FlushFileBuffers(Handle(handle_)) == 0) {
-        Fail("write");
+    return FlushFileBuffers(Handle(handle_)) != 0;
+}
+
+bool OutputFile::CloseFile()
+{
+    if (handle_ == nullptr) {
+        return true;
     }
     const HANDLE file = Handle(handle_);
     handle_ = nullptr;
-    if (CloseHandle(file) == 0) {
-        Fail("write");
-    }
-    if (in_place_) {
-        committed_ = true;
-        return;
-    }
-    // An existing target is replaced keeping its attributes and access
-    // control; a new one is the temporary file renamed.
-    const bool replaced = ReplaceFileW(file_.c_str(), temporary_.c_str(), nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-    if (!replaced && MoveFileExW(temporary_.c_str(), file_.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        Fail("replace");
-    }
-    committed_ = true;
+    return CloseHandle(file) != 0;
 }
 
-void RemoveTemporaries(const std::filesystem::path& target, int64_t process)
+// An existing target is replaced keeping its attributes and access control;
+// a new one is the temporary file renamed.
+bool OutputFile::ReplaceTarget()
 {
-    RemoveTemporaryNames(FileBehind(target), process);
+    const bool replaced = ReplaceFileW(file_.c_str(), temporary_.c_str(), nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+    return replaced || MoveFileExW(temporary_.c_str(), file_.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void OutputFile::RemoveTemporary() const
+{
+    DeleteFileW(temporary_.c_str());
 }
 
 } // namespace tool

@@ -3,8 +3,8 @@
 // first frame).
 #pragma once
 
+#include "crop_detector.h"
 #include "packet_index.h"
-#include "picture_area.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +22,8 @@ struct SearchProgress {
 enum class WithoutSeeking { DecodeThrough, FirstFrame };
 
 // What a look across the footage saw, and what it cost.
-struct FootageLook {
-    PictureArea area;
+struct CropSearch {
+    CropDetector detector;
     int64_t decoded = 0; // pictures decoded for it, by all its readers
 };
 
@@ -32,8 +32,8 @@ struct FootageLook {
 // black, fades, or is dark near its edges in places is seen in its other
 // frames too. `packets`, where another reader of the footage has read its
 // packet index already, spares the pass that counts its frames.
-FootageLook LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
-                              WithoutSeeking without_seeking = WithoutSeeking::DecodeThrough,
-                              const PacketIndex* packets = nullptr);
+CropSearch SearchForCrop(const std::string& path, int64_t most, const SearchProgress& progress,
+                         WithoutSeeking without_seeking = WithoutSeeking::DecodeThrough,
+                         const PacketIndex* packets = nullptr);
 
 } // namespace tool

@@ -14,7 +14,7 @@
 // Threading: the application calls the module one command at a time, on the
 // thread that sends the command. Every callback below is called by the
 // plug-in on that thread, during that command, and only from the commands
-// its tag names. The frame colour table and the sampling scratch in engine/
+// its tag names. The frame colour table and the sampling scratch in the plug-in
 // rely on commands never overlapping.
 //
 // Declarations only: no logic lives here.

@@ -5,9 +5,10 @@
 // that is black all over does not narrow it at all.
 #pragma once
 
+#include "crop_grid.h"
+#include "crop_rect.h"
 #include "ffmpeg_handles.h"
 #include "frame_size.h"
-#include "picture_rect.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,15 +16,15 @@
 
 namespace tool {
 
-class PictureArea {
+class CropDetector {
   public:
     // For frames of `size`; frames of another size are passed over.
-    explicit PictureArea(FrameSize size) : size_(size) {}
+    explicit CropDetector(FrameSize size) : size_(size) {}
 
     // Looks at a decoded frame, of any pixel format.
     void Look(const AVFrame& frame);
     // Takes in what `other`, of the same size, has looked at.
-    void Merge(const PictureArea& other);
+    void Merge(const CropDetector& other);
 
     FrameSize size() const { return size_; }
     // How many frames were looked at.
@@ -31,7 +32,7 @@ class PictureArea {
     // The rectangle outside of which every frame looked at is black, its
     // sides moved inward onto the frames' chroma grid (so that it takes in
     // no chroma sample shared with a bar); none while every frame was black.
-    std::optional<PictureRect> Lit() const;
+    std::optional<CropRect> Lit() const;
 
   private:
     // Marks the rows and columns of the frame, converted to RGB, that hold
@@ -48,8 +49,7 @@ class PictureArea {
     std::vector<int32_t> lit_in_column_; // per frame: lit pixels in each column
     std::vector<uint16_t> luma_;         // per row: the luma of a YUV frame
     int64_t frames_ = 0;
-    int grid_width_ = 1; // the chroma grid: pixels a chroma sample spans
-    int grid_height_ = 1;
+    ChromaGrid grid_; // the last YUV frame's, or the coarser of two readers'
     bool any_lit_ = false;
     int32_t left_ = 0; // the lit rectangle so far: columns left to right - 1
     int32_t right_ = 0;

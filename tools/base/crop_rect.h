@@ -1,5 +1,6 @@
-// A rectangle of a picture in its own pixels, written WIDTHxHEIGHT+X+Y on
-// the command line (X and Y: its top-left corner, from the picture's).
+// The rectangle of a picture that a render lends the effect (the picture
+// within black bars), in the picture's own pixels, written WIDTHxHEIGHT+X+Y
+// on the command line (X and Y: its top-left corner, from the picture's).
 #pragma once
 
 #include "frame_size.h"
@@ -10,7 +11,7 @@
 
 namespace tool {
 
-struct PictureRect {
+struct CropRect {
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -22,10 +23,10 @@ struct PictureRect {
     // Whether it lies inside a picture of `size`.
     bool Inside(FrameSize size) const { return Right() <= size.width && Bottom() <= size.height; }
     std::string Text() const; // "1920x800+0+140"
-    bool operator==(const PictureRect&) const = default;
+    bool operator==(const CropRect&) const = default;
 };
 
 // "1920x800+0+140"; throws std::invalid_argument with the reason.
-PictureRect ParsePictureRect(std::string_view text);
+CropRect ParseCropRect(std::string_view text);
 
 } // namespace tool

@@ -1,4 +1,4 @@
-#include "picture_rect.h"
+#include "crop_rect.h"
 
 #include "whole_number.h"
 
@@ -27,12 +27,12 @@ int32_t ParsePart(std::string_view digits)
 
 } // namespace
 
-std::string PictureRect::Text() const
+std::string CropRect::Text() const
 {
     return Size().Text() + "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
-PictureRect ParsePictureRect(std::string_view text)
+CropRect ParseCropRect(std::string_view text)
 {
     const size_t cross = text.find_first_of("xX");
     const size_t first_plus = text.find('+');
@@ -42,7 +42,7 @@ PictureRect ParsePictureRect(std::string_view text)
         cross > first_plus) {
         throw std::invalid_argument(EXPECTED);
     }
-    PictureRect rect;
+    CropRect rect;
     rect.width = ParsePart(text.substr(0, cross));
     rect.height = ParsePart(text.substr(cross + 1, first_plus - cross - 1));
     rect.x = ParsePart(text.substr(first_plus + 1, second_plus - first_plus - 1));

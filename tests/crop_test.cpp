@@ -104,7 +104,7 @@ Yuv OpensOnBlackWide(int64_t frame, int x, int y)
             128 + (edge_color.v - 128) * smear / (SMEARED_ROWS + 1)};
 }
 
-class PictureCropTest : public ToolFolderTest {
+class CropTest : public ToolFolderTest {
   protected:
     void WriteRaw(const char* name, const fixtures::Picture& picture)
     {
@@ -115,6 +115,25 @@ class PictureCropTest : public ToolFolderTest {
     {
         fixtures::WriteYuvVideo(dir_ / name, {"yuv420p", width, height, UNTAGGED, false}, FRAMES,
                                 picture);
+    }
+
+    // A 2.39:1 picture inside black bars (the rows beside it black, with
+    // the picture's chroma smeared in), lossless at 4:4:4, opening on a
+    // second of black: keyframes at the first frame and where the picture
+    // comes in.
+    void WriteOpensOnBlackWide()
+    {
+        fixtures::WriteYuvVideo(
+            dir_ / "opens_on_black_wide.mp4",
+            {"yuv444p",
+             WIDE_WIDTH,
+             WIDE_HEIGHT,
+             UNTAGGED,
+             false,
+             2,
+             2,
+             {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
+            WIDE_FRAMES, OpensOnBlackWide);
     }
 
     // The palette's colours of a render that must succeed.
@@ -132,7 +151,7 @@ class PictureCropTest : public ToolFolderTest {
 
 // --crop auto against footage of every kind of border: the rectangle it
 // says it found, and the palette of the picture alone.
-TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
+TEST_F(CropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("windowbox.nut", Barred(BAR, BAR));
@@ -148,17 +167,7 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
     // seek by: looked at in a pass through it.
     fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
                          Barred(BAR, 0, FRAMES / 2));
-    fixtures::WriteYuvVideo(
-        dir_ / "opens_on_black_wide.mp4",
-        {"yuv444p",
-         WIDE_WIDTH,
-         WIDE_HEIGHT,
-         UNTAGGED,
-         false,
-         2,
-         2,
-         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
-        WIDE_FRAMES, OpensOnBlackWide);
+    WriteOpensOnBlackWide();
     ASSERT_EQ(fixtures::KeyframesOf(dir_ / "opens_on_black_wide.mp4"),
               (std::vector<int64_t>{0, WIDE_BLACK_FRAMES}));
     const std::vector<Rgb> wide_picture =
@@ -218,7 +227,7 @@ TEST_F(PictureCropTest, AutoFindsThePictureInsideBlackBarsAndNothingElse)
 // A named rectangle is lent exactly: on the chroma grid of 4:2:0 footage,
 // off it (odd sides), over the whole frame (as without --crop), and of
 // footage made in code.
-TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
+TEST_F(CropTest, NamedRectangleIsLentExactly)
 {
     // PICTURE_YUV in the middle, EDGE_YUV around it.
     WriteYuv("framed.mkv", WIDTH, HEIGHT,
@@ -273,23 +282,13 @@ TEST_F(PictureCropTest, NamedRectangleIsLentExactly)
 // footage finds (the look --crop auto takes) are worth a warning, though
 // the film opens on black; footage that is dark without bars is not, and
 // footage that cannot seek is judged by its first frame.
-TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
+TEST_F(CropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     WriteRaw("opens_on_black.nut", Barred(BAR, 0, FRAMES / 2));
     WriteRaw("dark_edges.nut", DarkEdges(false));
     WriteYuv("pillarbox.mkv", WIDTH, HEIGHT, NoisyPillarbox);
-    fixtures::WriteYuvVideo(
-        dir_ / "opens_on_black_wide.mp4",
-        {"yuv444p",
-         WIDE_WIDTH,
-         WIDE_HEIGHT,
-         UNTAGGED,
-         false,
-         2,
-         2,
-         {"libx264", "qp=0:forced-idr=1:sc_threshold=0", 250, {WIDE_BLACK_FRAMES}}},
-        WIDE_FRAMES, OpensOnBlackWide);
+    WriteOpensOnBlackWide();
     fixtures::WriteVideo(dir_ / "letterbox.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
                          Barred(BAR, 0));
     fixtures::WriteVideo(dir_ / "opens_on_black.h264", {"libx264", 25, 1, WIDTH, HEIGHT}, FRAMES,
@@ -326,7 +325,7 @@ TEST_F(PictureCropTest, BarsAcrossTheFootageAreWarnedAboutWithoutCrop)
 // Each look decodes the keyframes it looks at and no other picture, in an
 // MP4 and in Matroska, with B-frames: not the frames a seek lands on before
 // the keyframe sought, nor those the decoder takes in before giving it out.
-TEST_F(PictureCropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
+TEST_F(CropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
 {
     const int frames = 120; // ten keyframes
     for (const char* name : {"ntsc_film.mp4", "ntsc_film.mkv"}) {
@@ -355,7 +354,7 @@ TEST_F(PictureCropTest, LooksForBarsDecodeTheKeyframesLookedAtAlone)
     }
 }
 
-TEST_F(PictureCropTest, RectanglesOutsideTheFrameEmptyOrMisspeltAreRefused)
+TEST_F(CropTest, RectanglesOutsideTheFrameEmptyOrMisspeltAreRefused)
 {
     WriteRaw("letterbox.nut", Barred(BAR, 0));
     const FolderContents before = Contents();

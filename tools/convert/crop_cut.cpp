@@ -1,5 +1,6 @@
-#include "frame_crop.h"
+#include "crop_cut.h"
 
+#include "crop_grid.h"
 #include "tool_error.h"
 #include "yuv_reading.h"
 
@@ -7,39 +8,22 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <algorithm>
 #include <new>
 
 namespace tool {
 
-namespace {
-
-// Rows or columns `first` to `end` - 1 of `length`, widened to multiples of
-// `step` (or to the edge): the span that holds them on the grid.
-std::pair<int32_t, int32_t> Widened(int32_t first, int64_t end, int step, int32_t length)
-{
-    const int32_t grid_first = first / step * step;
-    const int64_t grid_end = std::min<int64_t>((end + step - 1) / step * step, length);
-    return {grid_first, static_cast<int32_t>(grid_end - grid_first)};
-}
-
-} // namespace
-
-PictureRect OnChromaGrid(const AVFrame& frame, PictureRect rect)
+CropRect CutRect(const AVFrame& frame, CropRect crop)
 {
     const AVPixFmtDescriptor* descriptor =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_BITSTREAM) != 0) {
         return {0, 0, frame.width, frame.height};
     }
-    const auto [x, width] =
-        Widened(rect.x, rect.Right(), 1 << descriptor->log2_chroma_w, frame.width);
-    const auto [y, height] =
-        Widened(rect.y, rect.Bottom(), 1 << descriptor->log2_chroma_h, frame.height);
-    return {x, y, width, height};
+    return OnChromaGrid(crop, ChromaGridOf(*descriptor), {frame.width, frame.height},
+                        GridRounding::Outward);
 }
 
-FramePtr CutFrame(const AVFrame& frame, PictureRect rect)
+FramePtr CutFrame(const AVFrame& frame, CropRect rect)
 {
     FramePtr cut(av_frame_alloc());
     if (!cut || av_frame_ref(cut.get(), &frame) < 0) {

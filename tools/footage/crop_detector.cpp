@@ -1,4 +1,4 @@
-#include "picture_area.h"
+#include "crop_detector.h"
 
 #include "scaler_colors.h"
 #include "tool_error.h"
@@ -96,20 +96,9 @@ void ReadLuma(const AVFrame& frame, const AVPixFmtDescriptor& descriptor, int32_
     }
 }
 
-// `value` rounded up (or down) to a multiple of `step`.
-int32_t RoundUp(int32_t value, int step)
-{
-    return (value + step - 1) / step * step;
-}
-
-int32_t RoundDown(int32_t value, int step)
-{
-    return value / step * step;
-}
-
 } // namespace
 
-void PictureArea::Look(const AVFrame& frame)
+void CropDetector::Look(const AVFrame& frame)
 {
     if (frame.width != size_.width || frame.height != size_.height) {
         return;
@@ -143,14 +132,13 @@ void PictureArea::Look(const AVFrame& frame)
         throw ToolError("cannot look for black bars: " + AvErrorText(err));
     }
     if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
-        grid_width_ = 1 << descriptor->log2_chroma_w;
-        grid_height_ = 1 << descriptor->log2_chroma_h;
+        grid_ = ChromaGridOf(*descriptor);
     }
     ++frames_;
     MarkLit(*rgb_, IsYuv(*descriptor) ? &frame : nullptr);
 }
 
-void PictureArea::MarkLit(const AVFrame& rgb, const AVFrame* yuv)
+void CropDetector::MarkLit(const AVFrame& rgb, const AVFrame* yuv)
 {
     lit_in_column_.assign(static_cast<size_t>(rgb.width), 0);
     const AVPixFmtDescriptor* descriptor =
@@ -199,7 +187,7 @@ void PictureArea::MarkLit(const AVFrame& rgb, const AVFrame* yuv)
           static_cast<int32_t>(lit_in_column_.rend() - last_column), *first_row, last_row + 1);
 }
 
-void PictureArea::Widen(int32_t left, int32_t right, int32_t top, int32_t bottom)
+void CropDetector::Widen(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
     if (!any_lit_) {
         any_lit_ = true;
@@ -215,30 +203,22 @@ void PictureArea::Widen(int32_t left, int32_t right, int32_t top, int32_t bottom
     bottom_ = std::max(bottom_, bottom);
 }
 
-void PictureArea::Merge(const PictureArea& other)
+void CropDetector::Merge(const CropDetector& other)
 {
     frames_ += other.frames_;
-    grid_width_ = std::max(grid_width_, other.grid_width_);
-    grid_height_ = std::max(grid_height_, other.grid_height_);
+    grid_ = Coarser(grid_, other.grid_);
     if (other.any_lit_) {
         Widen(other.left_, other.right_, other.top_, other.bottom_);
     }
 }
 
-std::optional<PictureRect> PictureArea::Lit() const
+std::optional<CropRect> CropDetector::Lit() const
 {
     if (!any_lit_) {
         return std::nullopt;
     }
-    // Sides at the frame's edges stay there, whatever the grid.
-    const int32_t left = RoundUp(left_, grid_width_);
-    const int32_t top = RoundUp(top_, grid_height_);
-    const int32_t right = right_ == size_.width ? right_ : RoundDown(right_, grid_width_);
-    const int32_t bottom = bottom_ == size_.height ? bottom_ : RoundDown(bottom_, grid_height_);
-    if (right <= left || bottom <= top) {
-        return PictureRect{left_, top_, right_ - left_, bottom_ - top_};
-    }
-    return PictureRect{left, top, right - left, bottom - top};
+    return OnChromaGrid({left_, top_, right_ - left_, bottom_ - top_}, grid_, size_,
+                        GridRounding::Inward);
 }
 
 } // namespace tool

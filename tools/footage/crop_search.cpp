@@ -1,4 +1,4 @@
-#include "picture_search.h"
+#include "crop_search.h"
 
 #include "video_footage.h"
 
@@ -18,7 +18,7 @@ struct Share {
     size_t step = 1;
 };
 
-// Looks at the reader's share of `frames` in `footage`, into `area`,
+// Looks at the reader's share of `frames` in `footage`, into `detector`,
 // counting them in `looked` and calling `after` after each; stops where the
 // footage ends or `stop` is requested. Each keyframe is decoded alone: a
 // seek that lands a keyframe early (an MP4 whose frames' times are not
@@ -26,14 +26,14 @@ struct Share {
 // not the frames between decoded.
 template <typename After>
 void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Share share,
-                 PictureArea& area, std::atomic<int64_t>& looked, const std::stop_token& stop,
+                 CropDetector& detector, std::atomic<int64_t>& looked, const std::stop_token& stop,
                  After after)
 {
     for (size_t i = share.first; i < frames.size(); i += share.step) {
         if (!footage.MoveToKeyframe(frames[i], stop)) {
             return;
         }
-        area.Look(*footage.TakeCurrent().picture);
+        detector.Look(*footage.TakeCurrent().picture);
         ++looked;
         after();
     }
@@ -41,8 +41,8 @@ void LookAtShare(VideoFootage& footage, const std::vector<int64_t>& frames, Shar
 
 } // namespace
 
-FootageLook LookAcrossFootage(const std::string& path, int64_t most, const SearchProgress& progress,
-                              WithoutSeeking without_seeking, const PacketIndex* packets)
+CropSearch SearchForCrop(const std::string& path, int64_t most, const SearchProgress& progress,
+                         WithoutSeeking without_seeking, const PacketIndex* packets)
 {
     VideoFootage footage(path, std::nullopt, Reading::HereAndThere);
     const FrameSize size{footage.info().width, footage.info().height};
@@ -58,14 +58,14 @@ FootageLook LookAcrossFootage(const std::string& path, int64_t most, const Searc
     const auto total = static_cast<int64_t>(frames.size());
     std::atomic<int64_t> looked = 0;
     const auto report = [&progress, &looked, total] { progress.looked(looked, total); };
-    PictureArea area(size);
+    CropDetector detector(size);
     if (!footage.seeks()) { // decoded through, once
-        LookAtShare(footage, frames, {}, area, looked, std::stop_token{}, report);
-        return {std::move(area), footage.FramesDecoded()};
+        LookAtShare(footage, frames, {}, detector, looked, std::stop_token{}, report);
+        return {std::move(detector), footage.FramesDecoded()};
     }
     // Decoding a keyframe alone keeps one core busy: a second reader, on a
     // thread of its own, takes every other frame.
-    PictureArea other_area(size);
+    CropDetector other_detector(size);
     int64_t other_decoded = 0;
     std::exception_ptr failure;
     {
@@ -73,7 +73,7 @@ FootageLook LookAcrossFootage(const std::string& path, int64_t most, const Searc
             try {
                 VideoFootage other_footage(path, std::nullopt, Reading::HereAndThere);
                 other_footage.UseIndex(std::move(index));
-                LookAtShare(other_footage, frames, {1, 2}, other_area, looked, stop, [] {});
+                LookAtShare(other_footage, frames, {1, 2}, other_detector, looked, stop, [] {});
                 other_decoded = other_footage.FramesDecoded();
             } catch (...) {
                 failure = std::current_exception();
@@ -83,15 +83,15 @@ FootageLook LookAcrossFootage(const std::string& path, int64_t most, const Searc
         // asks it to); otherwise it looks at its whole share, however long
         // after this one it finishes, so that the same frames are looked at
         // on every run.
-        LookAtShare(footage, frames, {0, 2}, area, looked, std::stop_token{}, report);
+        LookAtShare(footage, frames, {0, 2}, detector, looked, std::stop_token{}, report);
         other.join();
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
-    area.Merge(other_area);
+    detector.Merge(other_detector);
     report();
-    return {std::move(area), footage.FramesDecoded() + other_decoded};
+    return {std::move(detector), footage.FramesDecoded() + other_decoded};
 }
 
 } // namespace tool
