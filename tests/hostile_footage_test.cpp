@@ -206,6 +206,38 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
     }
 }
 
+// Damage that the decoder does not report (bytes overwritten in the middle
+// of an FFV1 film, which keeps no checksums) gives frames of whatever the
+// damaged slices decode to, and the same frames on every run: the render,
+// its threads taking turns as they happen to, draws one palette.
+TEST_F(HostileFootageTest, UnreportedDamageAveragesAlikeOnEveryRun)
+{
+    constexpr int SIZE_X = 64;
+    constexpr int SIZE_Y = 48;
+    constexpr int DAMAGED_FRAMES = 60;
+    constexpr size_t OVERWRITTEN = 600;
+    constexpr int RUNS = 6;
+    const auto moving = [](int64_t frame, int x, int y) {
+        return Rgb{static_cast<int>((x * 4 + frame * 5) % 256),
+                   static_cast<int>((y * 5 + frame) % 256), static_cast<int>(frame * 3 % 256)};
+    };
+    fixtures::WriteVideo(dir_ / "overwritten.nut", {"ffv1", 25, 1, SIZE_X, SIZE_Y}, DAMAGED_FRAMES,
+                         moving);
+    std::string bytes = ReadText(dir_ / "overwritten.nut");
+    bytes.replace(bytes.size() / 2, OVERWRITTEN, RandomBytes(OVERWRITTEN));
+    WriteFile(dir_ / "overwritten.nut", bytes);
+
+    std::set<std::string> palettes;
+    for (int run = 0; run < RUNS; ++run) {
+        const ToolRun rendered =
+            RunRender({"overwritten.nut", "-o", "palette.png", "--colors", "palette.csv"});
+        ExpectCleanExit(rendered, "overwritten.nut");
+        ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+        palettes.insert(ReadText(dir_ / "palette.csv"));
+    }
+    EXPECT_EQ(palettes.size(), 1u) << RUNS << " renders gave " << palettes.size() << " palettes";
+}
+
 // Each frame is lent as the layer at its own size, so the effect averages
 // the picture as it is, not a copy scaled to the first frame's size: the
 // narrow frame's three columns of blue and four of white average to 4/7 of

@@ -53,6 +53,11 @@ std::pair<char32_t, size_t> LetterAt(std::string_view text, size_t at)
     return {letter, length};
 }
 
+size_t ColumnsOf(char32_t letter)
+{
+    return In(COMBINING, letter) ? 0 : In(WIDE, letter) ? 2 : 1;
+}
+
 } // namespace
 
 size_t DisplayWidth(std::string_view utf8)
@@ -61,9 +66,23 @@ size_t DisplayWidth(std::string_view utf8)
     for (size_t at = 0; at < utf8.size();) {
         const auto [letter, length] = LetterAt(utf8, at);
         at += length;
-        width += In(COMBINING, letter) ? 0 : In(WIDE, letter) ? 2 : 1;
+        width += ColumnsOf(letter);
     }
     return width;
+}
+
+std::string_view FittedToWidth(std::string_view utf8, size_t columns)
+{
+    size_t width = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto [letter, length] = LetterAt(utf8, at);
+        width += ColumnsOf(letter);
+        if (width > columns) {
+            return utf8.substr(0, at);
+        }
+        at += length;
+    }
+    return utf8;
 }
 
 } // namespace tool

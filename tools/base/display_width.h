@@ -11,4 +11,8 @@ namespace tool {
 // Bytes that are not UTF-8 count a column each.
 size_t DisplayWidth(std::string_view utf8);
 
+// The most of `utf8` from its start, in whole letters (with the marks that
+// follow them), that shows in `columns` columns.
+std::string_view FittedToWidth(std::string_view utf8, size_t columns);
+
 } // namespace tool

@@ -1,5 +1,6 @@
 #include "batch_progress.h"
 
+#include "display_width.h"
 #include "render_texts.h"
 #include "terminal.h"
 
@@ -26,8 +27,8 @@ void BatchProgress::Update(int64_t done, const std::vector<std::string>& renderi
         line += (i == 0 ? "  " : ", ") + rendering[i];
     }
     // Kept to one line of the terminal, so that \r goes back to its start.
-    line.resize(std::min(line.size(), static_cast<size_t>(std::max(TerminalColumns() - 1, 0))));
-    line_.Draw(line);
+    line_.Draw(
+        std::string(FittedToWidth(line, static_cast<size_t>(std::max(TerminalColumns() - 1, 0)))));
 }
 
 void BatchProgress::Clear()

@@ -244,6 +244,10 @@ int RunProgram(std::vector<std::string> words, bool& keep_window)
 
 int main(int argc, char** argv)
 {
+    // Each message on standard error written as it is printed, as C has
+    // it: Windows' runtime holds back what goes to a file until the
+    // program ends, and would lose it if the end came another way.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     // FFmpeg's lines never reach the terminal as they are; failures are
     // reported here, in one line each.
     tool::CatchFfmpegLog();
