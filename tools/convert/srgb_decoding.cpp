@@ -1,5 +1,6 @@
 #include "srgb_decoding.h"
 
+#include "float_layout.h"
 #include "float_steps.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@ namespace {
 constexpr double SRGB_GAMMA = 2.4;
 constexpr double SRGB_SCALE = 1.055;
 constexpr int LOWEST_OCTAVE = -7; // the first of the top slots (PowerCurve::TOP_SLOT)
+static_assert((LOWEST_OCTAVE + EXPONENT_BIAS) % PowerCurve::OCTAVES == PowerCurve::TOP_SLOT);
 
 } // namespace
 
