@@ -8,11 +8,13 @@ namespace tool {
 
 namespace {
 
-constexpr LayerPacking SCALAR{PackEightScalar, PackWidenedScalar, PackFloatScalar};
+constexpr LayerPacking SCALAR{PackEightScalar, PackWidenedScalar, PackFloatScalar,
+                              PackLinearizedScalar};
 #if defined(__x86_64__) || defined(_M_X64)
-constexpr LayerPacking SSE2{PackEightSse2, PackWidenedSse2, PackFloatSse2};
-constexpr LayerPacking AVX2{PackEightAvx2, PackWidenedAvx2, PackFloatAvx2};
-constexpr LayerPacking AVX512{PackEightAvx512, PackWidenedAvx512, PackFloatAvx512};
+constexpr LayerPacking SSE2{PackEightSse2, PackWidenedSse2, PackFloatSse2, PackLinearizedSse2};
+constexpr LayerPacking AVX2{PackEightAvx2, PackWidenedAvx2, PackFloatAvx2, PackLinearizedAvx2};
+constexpr LayerPacking AVX512{PackEightAvx512, PackWidenedAvx512, PackFloatAvx512,
+                              PackLinearizedAvx512};
 #endif
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "float_steps.h"
 #include "host_interface.h"
 #include "layer_packing.h"
+#include "srgb_decoding.h"
 #include "world.h"
 
 #include <cstring>
@@ -58,6 +59,17 @@ void PackFloatScalar(const PlaneRows& planes, unsigned left, unsigned right, uin
         Store(target, PF_Pixel16{PF_MAX_CHAN16, FloatToHost16(FloatAt(planes[RED], x)),
                                  FloatToHost16(FloatAt(planes[GREEN], x)),
                                  FloatToHost16(FloatAt(planes[BLUE], x))});
+    }
+}
+
+void PackLinearizedScalar(const PowerCurve& curve, const PlaneRows& planes, unsigned left,
+                          unsigned right, uint8_t* target)
+{
+    const auto level = [&curve, &planes](size_t plane, unsigned x) {
+        return FloatToHost16(SrgbDecoded(curve, FloatAt(planes[plane], x)));
+    };
+    for (unsigned x = left; x < right; ++x, target += sizeof(PF_Pixel16)) {
+        Store(target, PF_Pixel16{PF_MAX_CHAN16, level(RED, x), level(GREEN, x), level(BLUE, x)});
     }
 }
 

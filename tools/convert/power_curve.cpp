@@ -73,9 +73,15 @@ float PowerCurve::operator()(float x) const
         static_cast<size_t>(OctaveSlot(static_cast<int>(bits >> MANTISSA_BITS) - EXPONENT_BIAS));
     const float u = std::bit_cast<float>((bits & uint32_t{MANTISSA_MASK}) | uint32_t{ONE_BITS}) -
                     static_cast<float>(MIDDLE);
-    float sum = mantissa_power_[static_cast<size_t>(degree_)];
-    for (int k = degree_ - 1; k >= 0; --k) {
-        sum = MultiplyAdd(sum, u, mantissa_power_[static_cast<size_t>(k)]);
+    const auto c = [this](int k) { return mantissa_power_[static_cast<size_t>(k)]; };
+    const auto pair = [this, &c, u](int k) {
+        return 2 * k + 1 <= degree_ ? MultiplyAdd(c(2 * k + 1), u, c(2 * k)) : c(2 * k);
+    };
+    const float square = u * u;
+    int k = degree_ / 2;
+    float sum = pair(k);
+    while (k-- > 0) {
+        sum = MultiplyAdd(sum, square, pair(k));
     }
     return sum * octave_factors_[slot];
 }

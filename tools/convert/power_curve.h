@@ -17,6 +17,9 @@ namespace tool {
 class PowerCurve {
   public:
     static constexpr int OCTAVES = 32;
+    // The first of the top 8 slots, which the vector levels pick from
+    // quicker (x86/power_lanes.h): octaves -7 to 0 are there.
+    static constexpr int TOP_SLOT = 24;
     static constexpr int MAX_DEGREE = 5;
     // m^p as a polynomial of u = m - 1.5, lowest power first; the powers
     // past the curve's degree 0.
@@ -48,8 +51,10 @@ class PowerCurve {
     const Polynomial& mantissa_power() const { return mantissa_power_; }
     const Factors& octave_factors() const { return octave_factors_; }
 
-    // The power at x, as the polynomial (by Horner's rule, highest power
-    // first) and factors give it: x within the octaves. The scalar
+    // The power at x, as the polynomial and factors give it: the
+    // polynomial by Estrin's scheme, pairs of terms c[2k] + c[2k+1]·u, then
+    // Horner's rule in u² over the pairs, highest first, so that fewer
+    // steps wait on each other: x within the octaves. The scalar
     // passes' reference, which the vector levels follow step by step.
     float operator()(float x) const;
 

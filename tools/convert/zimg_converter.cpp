@@ -114,17 +114,13 @@ void ToHdrRows(HdrTransfer hdr, int primaries, zimg_image_format& source, zimg_i
     SetHdrSignalRows(target);
 }
 
-// With --linear, SDR footage is decoded with the sRGB curve, as the
-// application's linearized working space does, into floats for a 16-bit
-// layer.
-void Linearized(zimg_image_format& source, zimg_image_format& target,
-                zimg_graph_builder_params& params)
+// With --linear, SDR footage goes to the packing as RGB floats, still in
+// its signal, which the packing decodes with the sRGB curve, as the
+// application's linearized working space does, into a 16-bit layer.
+void Linearized(zimg_image_format& target)
 {
-    source.transfer_characteristics = ZIMG_TRANSFER_IEC_61966_2_1;
-    target.transfer_characteristics = ZIMG_TRANSFER_LINEAR;
     target.pixel_type = ZIMG_PIXEL_FLOAT;
     target.depth = 32;
-    params.allow_approximate_gamma = 1; // a table, within a small fraction of a 16-bit level
 }
 
 } // namespace
@@ -248,7 +244,7 @@ void ZimgConverter::Build(const Setup& setup)
     if (setup.hdr != HdrTransfer::None) {
         ToHdrRows(setup.hdr, setup.primaries, source, target);
     } else if (setup.linear) {
-        Linearized(source, target, params);
+        Linearized(target);
     }
 
     graph_.reset(zimg_filter_graph_build(&source, &target, &params));
@@ -293,7 +289,9 @@ int ZimgConverter::PackRow(void* self, unsigned row, unsigned left, unsigned rig
         converter.to_sdr_->ToneMap(planes, left, right, target);
     } else if (layer.depth() == host::Depth::Eight) {
         converter.packing_.eight(planes, left, right, target);
-    } else if (converter.setup_.wide || converter.setup_.linear) {
+    } else if (converter.setup_.linear) {
+        converter.packing_.linearized(converter.srgb_, planes, left, right, target);
+    } else if (converter.setup_.wide) {
         converter.packing_.floats(planes, left, right, target);
     } else {
         converter.packing_.widened(planes, left, right, target);

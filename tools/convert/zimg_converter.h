@@ -5,7 +5,7 @@
 // values. HDR footage to be tone-mapped is converted for HdrToSdr, which
 // makes SDR pixels of it: PQ to linear light in BT.709's primaries, HLG to
 // RGB still in its signal; with --linear, SDR footage is decoded with the
-// sRGB curve on the way.
+// sRGB curve on the way, as it is packed into the layer.
 #pragma once
 
 #include "cpu_level.h"
@@ -14,6 +14,7 @@
 #include "hdr_to_sdr.h"
 #include "layer_packing.h"
 #include "light_settings.h"
+#include "srgb_decoding.h"
 #include "world.h"
 #include "zimg_support.h"
 
@@ -27,7 +28,7 @@ class ZimgConverter {
     // Frames converted at `level` (zimg's code and the tool's passes),
     // which the processor must have.
     explicit ZimgConverter(const LightSettings& light = {}, CpuLevel level = ChosenCpuLevel())
-        : light_(light), level_(level), packing_(LayerPackingAt(level))
+        : light_(light), level_(level), packing_(LayerPackingAt(level)), srgb_(SrgbDecodingCurve())
     {
     }
 
@@ -70,6 +71,7 @@ class ZimgConverter {
     const LightSettings light_;
     const CpuLevel level_;
     const LayerPacking& packing_;
+    const PowerCurve srgb_; // --linear's decoding, SrgbDecodingCurve()
     Setup setup_;
     ZimgGraphPtr graph_;
     AlignedBuffer scratch_;        // zimg's working memory

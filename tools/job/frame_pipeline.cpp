@@ -1,5 +1,9 @@
 #include "frame_pipeline.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <algorithm>
 
 namespace tool {
@@ -10,13 +14,16 @@ namespace {
 // hold at least one frame, at most a few).
 constexpr int64_t QUEUE_BYTES = int64_t{128} << 20;
 constexpr int64_t MAX_QUEUED_FRAMES = 4;
-// Converting threads: half the processor's cores, so that decoding and the
-// effect keep theirs, from one to a few.
-constexpr unsigned MOST_CONVERTERS = 4;
+// Converting threads: half the cores, so that decoding and the effect keep
+// theirs, from one to a few. The cores are those this process may run on,
+// as FFmpeg counts them for its decoding threads: a render bound to a few
+// (by taskset, a container, a batch system's job) starts threads for those
+// alone, not for every core of the machine, which would only take turns.
+constexpr int MOST_CONVERTERS = 4;
 
 size_t ConverterCount()
 {
-    return std::clamp(std::thread::hardware_concurrency() / 2, 1U, MOST_CONVERTERS);
+    return static_cast<size_t>(std::clamp(av_cpu_count() / 2, 1, MOST_CONVERTERS));
 }
 
 size_t QueueCapacity(const FootageInfo& info, host::Depth depth)

@@ -114,21 +114,42 @@ struct Avx2Lanes {
         __m256 fourth_;
     };
 
+    // The top 8 of 32 values (slots 24 to 31, PowerCurve::TOP_SLOT), for
+    // indices whose low 5 bits pick one of them: one permute.
+    class TopTable {
+      public:
+        AVX2_INLINE explicit TopTable(const std::array<float, 32>& values)
+            : top_(_mm256_loadu_ps(values.data() + 3 * WIDTH))
+        {
+        }
+        AVX2_INLINE Floats Pick(Ints indices) const
+        {
+            return _mm256_permutevar8x32_ps(top_, indices);
+        }
+
+      private:
+        __m256 top_; // values 24 to 31
+    };
+
     // Each lane's element of `table` and the one after it, read as pairs
     // from memory and parted: on many processors faster than two gathers.
     AVX2_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,
                                         Floats& second)
     {
-        alignas(VECTOR_BYTES) int32_t index[WIDTH];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index), indices);
+        // two indices at a time, as 64-bit words, the lower one first
+        const __m128i lower = _mm256_castsi256_si128(indices);
+        const __m128i upper = _mm256_extracti128_si256(indices, 1);
         const __m128 zero = _mm_setzero_ps();
-        const auto pairs = [table, &index, zero](int k) {
-            const auto* low = reinterpret_cast<const __m64*>(table + index[k]);
-            const auto* high = reinterpret_cast<const __m64*>(table + index[k + 1]);
+        const auto pairs = [table, zero](uint64_t two) {
+            const auto* low = reinterpret_cast<const __m64*>(table + static_cast<uint32_t>(two));
+            const auto* high = reinterpret_cast<const __m64*>(table + (two >> 32));
             return _mm_loadh_pi(_mm_loadl_pi(zero, low), high);
         };
-        const __m256 low = _mm256_set_m128(pairs(4), pairs(0));
-        const __m256 high = _mm256_set_m128(pairs(6), pairs(2));
+        const __m256 low = _mm256_set_m128(pairs(static_cast<uint64_t>(_mm_cvtsi128_si64(upper))),
+                                           pairs(static_cast<uint64_t>(_mm_cvtsi128_si64(lower))));
+        const __m256 high =
+            _mm256_set_m128(pairs(static_cast<uint64_t>(_mm_extract_epi64(upper, 1))),
+                            pairs(static_cast<uint64_t>(_mm_extract_epi64(lower, 1))));
         first = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
         second = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
     }

@@ -113,6 +113,23 @@ struct Avx512Lanes {
         __m512 high_;
     };
 
+    // The top 8 of 32 values (slots 24 to 31, PowerCurve::TOP_SLOT), for
+    // indices whose low 5 bits pick one of them: one permute of the top 16.
+    class TopTable {
+      public:
+        AVX512_INLINE explicit TopTable(const std::array<float, 32>& values)
+            : high_(_mm512_loadu_ps(values.data() + WIDTH))
+        {
+        }
+        AVX512_INLINE Floats Pick(Ints indices) const
+        {
+            return _mm512_permutexvar_ps(indices, high_);
+        }
+
+      private:
+        __m512 high_; // values 16 to 31
+    };
+
     // Each lane's element of `table` and the one after it.
     AVX512_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,
                                           Floats& second)

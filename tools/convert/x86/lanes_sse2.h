@@ -101,6 +101,10 @@ struct Sse2Lanes {
         const std::array<float, 32>& values_;
     };
 
+    // The top 8 of 32 values (slots 24 to 31, PowerCurve::TOP_SLOT), for
+    // indices whose low 5 bits pick one of them: read as Table reads them.
+    using TopTable = Table;
+
     // Each lane's element of `table` and the one after it, read as pairs
     // from memory (SSE2 has no gather) and parted.
     SSE2_INLINE static void GatherPairs(const float* table, Ints indices, Floats& first,

@@ -5,6 +5,8 @@
 #include "host_interface.h"
 #include "lanes_avx2.h"
 #include "layer_packing.h"
+#include "power_curve.h"
+#include "srgb_decoding.h"
 #include "tone_mapping.h"
 
 #pragma GCC push_options
@@ -26,6 +28,12 @@ void PackWidenedAvx2(const PlaneRows& planes, unsigned left, unsigned right, uin
 void PackFloatAvx2(const PlaneRows& planes, unsigned left, unsigned right, uint8_t* target)
 {
     x86::PackFloatOf<x86::Avx2Lanes>(planes, left, right, target);
+}
+
+void PackLinearizedAvx2(const PowerCurve& curve, const PlaneRows& planes, unsigned left,
+                        unsigned right, uint8_t* target)
+{
+    x86::PackLinearizedOf<x86::Avx2Lanes>(curve, planes, left, right, target);
 }
 
 } // namespace tool

@@ -6,6 +6,8 @@
 #include "host_interface.h"
 #include "lanes_avx512.h"
 #include "layer_packing.h"
+#include "power_curve.h"
+#include "srgb_decoding.h"
 #include "tone_mapping.h"
 
 #pragma GCC push_options
@@ -27,6 +29,12 @@ void PackWidenedAvx512(const PlaneRows& planes, unsigned left, unsigned right, u
 void PackFloatAvx512(const PlaneRows& planes, unsigned left, unsigned right, uint8_t* target)
 {
     x86::PackFloatOf<x86::Avx512Lanes>(planes, left, right, target);
+}
+
+void PackLinearizedAvx512(const PowerCurve& curve, const PlaneRows& planes, unsigned left,
+                          unsigned right, uint8_t* target)
+{
+    x86::PackLinearizedOf<x86::Avx512Lanes>(curve, planes, left, right, target);
 }
 
 } // namespace tool

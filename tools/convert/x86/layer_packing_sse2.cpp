@@ -5,6 +5,8 @@
 #include "host_interface.h"
 #include "lanes_sse2.h"
 #include "layer_packing.h"
+#include "power_curve.h"
+#include "srgb_decoding.h"
 #include "tone_mapping.h"
 
 #include "packing_blocks.h"
@@ -24,6 +26,12 @@ void PackWidenedSse2(const PlaneRows& planes, unsigned left, unsigned right, uin
 void PackFloatSse2(const PlaneRows& planes, unsigned left, unsigned right, uint8_t* target)
 {
     x86::PackFloatOf<x86::Sse2Lanes>(planes, left, right, target);
+}
+
+void PackLinearizedSse2(const PowerCurve& curve, const PlaneRows& planes, unsigned left,
+                        unsigned right, uint8_t* target)
+{
+    x86::PackLinearizedOf<x86::Sse2Lanes>(curve, planes, left, right, target);
 }
 
 } // namespace tool

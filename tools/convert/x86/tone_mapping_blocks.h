@@ -8,6 +8,7 @@
 #include "gamut_mapping.h"
 #include "hlg_display_light.h"
 #include "host_interface.h"
+#include "power_lanes.h"
 #include "pq_display_light.h"
 #include "row_blocks.h"
 #include "tone_mapping.h"
@@ -17,34 +18,6 @@
 #include <utility>
 
 namespace tool::x86 {
-
-// PowerCurve for a block: the octave's factor picked by the float's
-// exponent field, the mantissa's power by Horner's rule.
-template <class LANES, int DEGREE> class PowerLanes {
-  public:
-    using Floats = typename LANES::Floats;
-
-    [[gnu::always_inline]] explicit PowerLanes(const PowerCurve& curve)
-        : factors_(curve.octave_factors()), power_(curve.mantissa_power())
-    {
-    }
-
-    // The power of each lane, within the curve's octaves.
-    [[gnu::always_inline]] Floats operator()(Floats x) const
-    {
-        const Floats u = LANES::Sub(LANES::Mantissa(x), LANES::Set(MIDDLE));
-        Floats sum = LANES::Set(power_[DEGREE]);
-        for (int k = DEGREE - 1; k >= 0; --k) {
-            sum = LANES::MulAdd(sum, u, LANES::Set(power_[static_cast<size_t>(k)]));
-        }
-        return LANES::Mul(sum, factors_.Pick(LANES::ExponentField(x)));
-    }
-
-  private:
-    static constexpr float MIDDLE = 1.5f; // of the mantissa's [1, 2)
-    typename LANES::Table factors_;
-    const PowerCurve::Polynomial& power_;
-};
 
 // A matrix of light for a block: each row a weighted sum of red, green and
 // blue, weights in registers, as the scalar reference sums them.
@@ -110,9 +83,10 @@ IntoBt709(typename LANES::Floats& red, typename LANES::Floats& green, typename L
     blue = L::Select(outside, L::Mul(saturation, L::Sub(blue, least)), blue);
 }
 
-// A block of linear light into the layer's SDR pixels of DEPTH: brought
-// inside BT.709, past the knee onto the tone curve, and by BT.709's
-// transfer.
+// Linear light into the layer's SDR pixels of DEPTH, a block at a time in
+// two steps: brought inside BT.709 and past the knee onto the tone curve
+// (in place, as a step of MapRow), then by BT.709's transfer into pixels
+// (as a block of WriteRow).
 template <class LANES, host::Depth DEPTH> class Encoder {
   public:
     using Floats = typename LANES::Floats;
@@ -129,17 +103,9 @@ template <class LANES, host::Depth DEPTH> class Encoder {
     [[gnu::always_inline]] void operator()(const PlaneRows& light, unsigned x, uint8_t* target,
                                            bool stream) const
     {
-        Floats red = LoadFloats<L>(light[0], x);
-        Floats green = LoadFloats<L>(light[1], x);
-        Floats blue = LoadFloats<L>(light[2], x);
-        IntoBt709<L>(red, green, blue);
-        // Any channel past the knee (a maximum would miss one beside a NaN).
-        if (L::Any(L::Either(L::Either(L::Above(red, knee_), L::Above(green, knee_)),
-                             L::Above(blue, knee_)))) {
-            red = Curve(red);
-            green = Curve(green);
-            blue = Curve(blue);
-        }
+        const Floats red = LoadFloats<L>(light[0], x);
+        const Floats green = LoadFloats<L>(light[1], x);
+        const Floats blue = LoadFloats<L>(light[2], x);
         if constexpr (DEPTH == host::Depth::Eight) {
             L::WriteEight(EightBit(red), EightBit(green), EightBit(blue), target, stream);
         } else {
@@ -147,10 +113,28 @@ template <class LANES, host::Depth DEPTH> class Encoder {
         }
     }
 
+    // Light brought inside BT.709 and past the knee onto the tone curve,
+    // in place: a step of its own, before the levels.
+    [[gnu::always_inline]] void operator()(const PlaneRows& from, const LightRows& to,
+                                           unsigned x) const
+    {
+        Floats red = LoadFloats<L>(from[0], x);
+        Floats green = LoadFloats<L>(from[1], x);
+        Floats blue = LoadFloats<L>(from[2], x);
+        IntoBt709<L>(red, green, blue);
+        L::Store(to[0] + x, Curve(red));
+        L::Store(to[1] + x, Curve(green));
+        L::Store(to[2] + x, Curve(blue));
+    }
+
   private:
-    // The Möbius curve past the knee: lift / (x + b) + scale.
+    // The Möbius curve past the knee: lift / (x + b) + scale; a channel
+    // with no lane past it is left as it is (a lane beside a NaN too).
     [[gnu::always_inline]] Floats Curve(Floats value) const
     {
+        if (!L::Any(L::Above(value, knee_))) {
+            return value;
+        }
         const Floats rolled = L::Add(L::Div(lift_, L::Add(value, b_)), scale_);
         return L::Select(L::AtMost(value, knee_), value, rolled);
     }
@@ -289,17 +273,23 @@ template <class LANES> class PqStep {
     const float* table_;
 };
 
+// The rows of `light` (`lit`, the same rows as floats to write) into pixels.
 template <class LANES, host::Depth DEPTH>
 [[gnu::always_inline]] inline void EncodeRow(const ToneMapping& mapping, const PlaneRows& light,
-                                             unsigned left, unsigned right, uint8_t* target)
+                                             const LightRows& lit, unsigned left, unsigned right,
+                                             uint8_t* target)
 {
+    const Encoder<LANES, DEPTH> encoder(mapping);
+    MapRow<LANES>(light, lit, left, right, encoder);
     WriteRow<LANES>(light, sizeof(float), left, right, static_cast<size_t>(host::PixelSize(DEPTH)),
-                    target, Encoder<LANES, DEPTH>(mapping));
+                    target, encoder);
 }
 
 // The whole row, as ToneMapRow: its light made a row at a time first (HLG's
-// in two steps, scene light, then display light), so that each step's
-// chain of dependent instructions is short enough for blocks to overlap.
+// in two steps, scene light, then display light), then brought inside
+// BT.709 and onto the tone curve, then the layer's levels, so that each
+// step's chain of dependent instructions is short enough for blocks to
+// overlap.
 template <class LANES>
 [[gnu::always_inline]] inline void ToneMapRowOf(const ToneMapping& mapping, const PlaneRows& rows,
                                                 unsigned left, unsigned right,
@@ -315,9 +305,9 @@ template <class LANES>
         MapRow<LANES>(rows, light, left, right, PqStep<LANES>(*mapping.pq));
     }
     if (mapping.depth == host::Depth::Eight) {
-        EncodeRow<LANES, host::Depth::Eight>(mapping, made, left, right, target);
+        EncodeRow<LANES, host::Depth::Eight>(mapping, made, light, left, right, target);
     } else {
-        EncodeRow<LANES, host::Depth::Sixteen>(mapping, made, left, right, target);
+        EncodeRow<LANES, host::Depth::Sixteen>(mapping, made, light, left, right, target);
     }
 }
 
