@@ -6,6 +6,7 @@
 //   build/native/bench/layer_packing_bench
 //   taskset -c 0 build/native/bench/layer_packing_bench --benchmark_filter=linear
 #include "cpu_level.h"
+#include "float_frame.h"
 #include "host_interface.h"
 #include "layer_packing.h"
 #include "srgb_decoding.h"
@@ -20,31 +21,16 @@
 
 namespace {
 
-constexpr unsigned WIDTH = 1920;
-constexpr unsigned HEIGHT = 1080;
-constexpr size_t PLANES = 3;
-constexpr unsigned ROWS = 16; // distinct rows, taken in turn
+using bench::FloatSamples;
+using bench::HEIGHT;
+using bench::RowAt;
+using bench::WIDTH;
 
-// Three planes of `ROWS` rows of random signal in 0..1.
+// Signal in 0..1 in every plane.
 std::vector<float> Samples()
 {
-    std::vector<float> samples(static_cast<size_t>(ROWS) * PLANES * WIDTH);
-    std::mt19937 random(3);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    for (auto& sample : samples) {
-        sample = value(random);
-    }
-    return samples;
-}
-
-tool::PlaneRows RowAt(const std::vector<float>& samples, unsigned row)
-{
-    tool::PlaneRows planes{};
-    for (size_t i = 0; i < PLANES; ++i) {
-        planes[i] =
-            reinterpret_cast<const uint8_t*>(samples.data() + (i * ROWS + row % ROWS) * WIDTH);
-    }
-    return planes;
+    return FloatSamples([&](std::mt19937& random) { return value(random); });
 }
 
 void PackFrame(benchmark::State& state, const std::vector<float>& samples, bool linear,

@@ -9,6 +9,7 @@
 //   build/native/bench/tone_map_bench
 //   taskset -c 0 build/native/bench/tone_map_bench --benchmark_filter=HLG
 #include "cpu_level.h"
+#include "float_frame.h"
 #include "hdr_to_sdr.h"
 #include "hlg_display_light.h"
 #include "layer_packing.h"
@@ -27,10 +28,13 @@
 
 namespace {
 
-constexpr unsigned WIDTH = 1920;
-constexpr unsigned HEIGHT = 1080;
-constexpr size_t PLANES = 3;
-constexpr unsigned ROWS = 16; // distinct rows, taken in turn
+using bench::FloatSamples;
+using bench::HEIGHT;
+using bench::PLANES;
+using bench::RowAt;
+using bench::ROWS;
+using bench::WIDTH;
+
 // HLG's signal as zimg gives it from 16-bit studio-range codes (0 and 1.0
 // at codes 16·256 and 235·256): from below black to the overshoot past 1.0.
 constexpr float SIGNAL_BLACK_CODE = 16 << 8;
@@ -42,23 +46,11 @@ constexpr double SDR_DISPLAY_GAMMA = 2.4;   // BT.1886
 
 enum class Light { Placed, Bright };
 
-// Three planes of `ROWS` rows, each `WIDTH` samples, drawn from
-// `value`.
-std::vector<float> Samples(auto&& value)
-{
-    std::vector<float> samples(static_cast<size_t>(ROWS) * PLANES * WIDTH);
-    std::mt19937 random(3);
-    for (auto& sample : samples) {
-        sample = value(random);
-    }
-    return samples;
-}
-
 // Linear BT.709 light of random 8-bit SDR colours, 1.0 being their white.
 std::vector<float> SdrLight()
 {
     std::uniform_int_distribution<int> code(0, UINT8_MAX);
-    return Samples([&](std::mt19937& random) {
+    return FloatSamples([&](std::mt19937& random) {
         return static_cast<float>(std::pow(code(random) / double{UINT8_MAX}, SDR_DISPLAY_GAMMA));
     });
 }
@@ -109,7 +101,7 @@ std::vector<float> HlgSignal(Light light)
         return PlacedIn(ZIMG_TRANSFER_ARIB_B67, SdrLight());
     }
     std::uniform_real_distribution<float> signal(HLG_LOWEST, HLG_HIGHEST);
-    return Samples([&](std::mt19937& random) { return signal(random); });
+    return FloatSamples([&](std::mt19937& random) { return signal(random); });
 }
 
 std::vector<float> PqSignal(Light light)
@@ -118,17 +110,7 @@ std::vector<float> PqSignal(Light light)
         return PlacedIn(ZIMG_TRANSFER_ST2084, SdrLight());
     }
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    return Samples([&](std::mt19937& random) { return value(random); });
-}
-
-tool::PlaneRows RowAt(const std::vector<float>& samples, unsigned row)
-{
-    tool::PlaneRows planes{};
-    for (size_t i = 0; i < PLANES; ++i) {
-        planes[i] =
-            reinterpret_cast<const uint8_t*>(samples.data() + (i * ROWS + row % ROWS) * WIDTH);
-    }
-    return planes;
+    return FloatSamples([&](std::mt19937& random) { return value(random); });
 }
 
 void ToneMapFrame(benchmark::State& state, const std::vector<float>& samples, bool hlg,
