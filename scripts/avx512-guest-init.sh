@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash
 # The first program of the emulated machine that scripts/test-avx512-emulated
 # boots (busybox's shell, as /init of its initramfs): checks that the
 # processor has what the AVX-512 level needs, runs the conversion's tests of
@@ -16,17 +17,29 @@ mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
 mount -t tmpfs tmpfs /tmp
 exec >/dev/ttyS1 2>&1
+# shellcheck disable=SC1091 # written by the host into the image
 . /etc/avx512-run.conf
 export LD_LIBRARY_PATH=/usr/lib/x86_64-linux-gnu:/usr/lib HOME=/tmp TMPDIR=/tmp
 
 echo "== processor: $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-)"
 flags=" $(grep -m1 '^flags' /proc/cpuinfo | cut -d: -f2-) "
+missing=
 for flag in $REQUIRED_FLAGS; do
     case "$flags" in
     *" $flag "*) echo "flag $flag: present" ;;
-    *) echo "flag $flag: MISSING" ;;
+    *)
+        echo "flag $flag: MISSING"
+        missing="$missing $flag"
+        ;;
     esac
 done
+# Without them the AVX-512 rows would only be skipped: nothing is run.
+if [ -n "$missing" ]; then
+    echo "== stopped: the processor lacks$missing"
+    sync
+    sleep 1
+    poweroff -f
+fi
 
 # The level asked for must be taken, not refused (exit 2) as on a processor
 # without it, and --verbose must name it.
