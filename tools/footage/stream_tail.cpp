@@ -1,0 +1,154 @@
+#include "stream_tail.h"
+
+#include "interrupt.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+namespace tool {
+
+namespace {
+
+// The readers that give a cut picture as the stream's last packet, with no
+// sign of the cut.
+constexpr std::string_view SILENTLY_CUT_CONTAINERS[] = {"mpegts"};
+// Packets kept from a keyframe on, at most: twelve seconds at 25 fps, more
+// than x264 puts between keyframes unless told otherwise, and far more than
+// a broadcast's or a camera's stream has. A stream whose keyframes are
+// further apart is not checked: decoding that much on one thread would slow
+// the count of its frames too much.
+constexpr size_t MAX_PACKETS_KEPT = 300;
+constexpr size_t INTERRUPT_INTERVAL = 32; // packets decoded between checks
+
+bool CutSilently(const AVFormatContext& input)
+{
+    return std::ranges::find(SILENTLY_CUT_CONTAINERS, std::string_view(input.iformat->name)) !=
+           std::end(SILENTLY_CUT_CONTAINERS);
+}
+
+PacketPtr CopyOf(const AVPacket& packet)
+{
+    PacketPtr copy(av_packet_alloc());
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0) {
+        throw std::bad_alloc();
+    }
+    return copy;
+}
+
+// A decoder on one thread that decodes reference pictures only, without
+// the loop filter, which the decoding of the pictures after them needs
+// and the errors found in a picture do not depend on.
+CodecContextPtr OpenTailDecoder(const AVCodecParameters& parameters)
+{
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (codec == nullptr) {
+        return nullptr;
+    }
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    if (avcodec_parameters_to_context(context.get(), &parameters) < 0) {
+        return nullptr;
+    }
+    context->thread_count = 1;
+    context->skip_frame = AVDISCARD_NONREF;
+    context->skip_loop_filter = AVDISCARD_ALL;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+        return nullptr;
+    }
+    return context;
+}
+
+} // namespace
+
+StreamTail::StreamTail(const AVFormatContext& input, int stream)
+{
+    if (CutSilently(input)) {
+        parameters_ = input.streams[stream]->codecpar;
+    }
+}
+
+void StreamTail::Keep(const AVPacket& packet)
+{
+    if (parameters_ == nullptr) {
+        return;
+    }
+    if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
+        before_ = std::move(current_);
+        current_.clear();
+        too_long_ = false;
+    } else if (too_long_ || current_.size() >= MAX_PACKETS_KEPT) {
+        too_long_ = true;
+        before_.clear();
+        current_.clear();
+        return;
+    }
+    current_.push_back(CopyOf(packet));
+}
+
+bool StreamTail::EndsCutShort() const
+{
+    if (current_.empty() || too_long_ || current_.back()->pts == AV_NOPTS_VALUE) {
+        return false;
+    }
+    // A picture shown before the last keyframe may refer to pictures
+    // before that keyframe.
+    const bool leading = (current_.front()->flags & AV_PKT_FLAG_KEY) != 0 &&
+                         current_.front()->pts != AV_NOPTS_VALUE &&
+                         current_.back()->pts < current_.front()->pts;
+    if (leading && before_.empty()) {
+        return false;
+    }
+    if (leading) {
+        return !DecodesWhole({&before_, &current_});
+    }
+    return !DecodesWhole({&current_});
+}
+
+bool StreamTail::DecodesWhole(const std::vector<const Packets*>& runs) const
+{
+    const CodecContextPtr context = OpenTailDecoder(*parameters_);
+    const FramePtr picture(av_frame_alloc());
+    if (!picture) {
+        throw std::bad_alloc();
+    }
+    if (!context) {
+        return true; // cannot be told
+    }
+    const AVPacket& last = *runs.back()->back();
+    bool found = false;
+    bool whole = false;
+    const auto receive = [&] {
+        while (avcodec_receive_frame(context.get(), picture.get()) == 0) {
+            if (picture->pts == last.pts) {
+                found = true;
+                whole = picture->decode_error_flags == 0;
+            }
+            av_frame_unref(picture.get());
+        }
+    };
+    size_t sent = 0;
+    for (const Packets* run : runs) {
+        for (const PacketPtr& packet : *run) {
+            if (++sent % INTERRUPT_INTERVAL == 0) {
+                ThrowIfInterrupted();
+            }
+            const bool is_last = packet.get() == &last;
+            if (is_last) {
+                context->skip_frame = AVDISCARD_DEFAULT;
+            }
+            const int err = avcodec_send_packet(context.get(), packet.get());
+            if (err < 0 && is_last) {
+                return false;
+            }
+            receive();
+        }
+    }
+    avcodec_send_packet(context.get(), nullptr);
+    receive();
+    return found && whole;
+}
+
+} // namespace tool

@@ -1,0 +1,46 @@
+// The last packets of a video stream whose container gives no sign of a
+// cut: MPEG-TS hands a file's last picture, cut short, to the decoder as if
+// it were whole. Only the decoder can tell, and only on one thread: with
+// several, FFmpeg's H.264 decoder marks a picture it decoded with errors on
+// its own thread's copy alone, and conceals the errors from pictures other
+// threads may still be writing, so that the same cut picture comes out
+// differently from run to run. The tail is kept from the last keyframe on
+// (from the one before where the last packet is a picture shown before the
+// last keyframe) as the packets are read, and decoded at the end.
+#pragma once
+
+#include "ffmpeg_handles.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tool {
+
+class StreamTail {
+  public:
+    // For stream `stream` of `input`; keeps nothing where its container
+    // tells a cut itself.
+    StreamTail(const AVFormatContext& input, int stream);
+
+    // The stream's next packet, in the order read.
+    void Keep(const AVPacket& packet);
+    // Whether the last packet kept is a picture that does not decode
+    // whole: the decoder refuses it, gives no picture for it, or marks
+    // the picture as decoded with errors. False where that cannot be told
+    // (nothing kept, a tail too long to keep, no decoder).
+    bool EndsCutShort() const;
+
+  private:
+    using Packets = std::vector<PacketPtr>;
+
+    // Decodes `packets` in order, only the reference pictures but the
+    // last: how the last came out.
+    bool DecodesWhole(const std::vector<const Packets*>& runs) const;
+
+    const AVCodecParameters* parameters_ = nullptr; // none: nothing is kept
+    Packets before_;  // from the keyframe before the last one to the last one
+    Packets current_; // from the last keyframe on
+    bool too_long_ = false;
+};
+
+} // namespace tool
