@@ -190,24 +190,25 @@ TEST_F(HostileFootageTest, ACutVideoRendersTheFramesBeforeTheCutWhenToldHowMany)
     }
 }
 
-// Films cut short as a copy that stopped leaves them (an MP4 whose index
-// comes first, so that it still opens; Matroska, whose reader only logs
-// that the file ended too soon; AVI; MPEG-TS, whose reader hands on the
-// last picture cut as if it were whole, cut in the middle of a transport
-// packet and at the end of one), with B-frames: every way of rendering
-// them fails in one line naming the frame where reading stops and the
-// --frames that renders the frames before it, which then renders, and
-// FFmpeg's own lines never show, not even with --verbose. The TS films are
-// rendered with FFmpeg decoding on one core, on two and on more: the line
-// and the palette of the frames before the cut are the same every time.
-// The whole TS film renders in every way, one palette each.
+// Films cut short as a copy that stopped leaves them, with B-frames: an MP4
+// whose index comes first, so that it still opens; Matroska, whose reader
+// only logs that the file ended too soon; AVI; MPEG-TS, whose reader hands
+// on the last picture cut as if it were whole, cut in the middle of a
+// transport packet and at the end of one; and a raw H.264 stream, the same.
+// Every way of rendering them fails in one line naming the frame where
+// reading stops and the --frames that renders the frames before it, which
+// then renders, and FFmpeg's own lines never show, not even with --verbose.
+// The TS and H.264 films are rendered with FFmpeg decoding on one core, on
+// two and on more: the line and the palette of the frames before the cut
+// are the same every time. The whole films render in every way, one palette
+// each.
 TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
 {
     constexpr int CUT_FRAMES = 90;
     constexpr int CUT_SIZE = 32;
     // Pictures of a few transport packets each, so that a cut lands inside one.
-    constexpr int TS_WIDTH = 160;
-    constexpr int TS_HEIGHT = 96;
+    constexpr int DETAIL_WIDTH = 160;
+    constexpr int DETAIL_HEIGHT = 96;
     constexpr uintmax_t TS_PACKET = 188;
     const auto moving = [](int64_t frame, int x, int y) {
         return Rgb{static_cast<int>((x * 8 + frame * 5) % 256), static_cast<int>(y * 8 % 256),
@@ -225,8 +226,13 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
                              CUT_FRAMES, moving);
         std::filesystem::resize_file(dir_ / name, std::filesystem::file_size(dir_ / name) / 2);
     }
-    fixtures::WriteVideo(dir_ / "whole.ts", {"libx264", 25, 1, TS_WIDTH, TS_HEIGHT, 2}, CUT_FRAMES,
-                         textured);
+    for (const std::string name : {"whole.ts", "whole.h264"}) {
+        fixtures::WriteVideo(dir_ / name, {"libx264", 25, 1, DETAIL_WIDTH, DETAIL_HEIGHT, 2},
+                             CUT_FRAMES, textured);
+    }
+    std::filesystem::copy_file(dir_ / "whole.h264", dir_ / "cut.h264");
+    std::filesystem::resize_file(dir_ / "cut.h264",
+                                 std::filesystem::file_size(dir_ / "cut.h264") / 2);
     const uintmax_t ts_half = std::filesystem::file_size(dir_ / "whole.ts") / 2 / TS_PACKET;
     for (const auto& [name, size] : {std::pair{"cut.ts", ts_half * TS_PACKET + TS_PACKET / 2},
                                      std::pair{"cut_at_packet.ts", ts_half * TS_PACKET}}) {
@@ -237,13 +243,14 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
     const std::string remedy = " renders the frames before it";
     const std::vector<std::string> ways[] = {
         {}, {"--columns", "10", "--keyframes"}, {"--columns", "10"}, {"--crop", "auto"}};
-    for (const std::string name : {"cut.mp4", "cut.mkv", "cut.avi", "cut.ts", "cut_at_packet.ts"}) {
-        const bool ts = name.ends_with(".ts");
+    for (const std::string name :
+         {"cut.mp4", "cut.mkv", "cut.avi", "cut.ts", "cut_at_packet.ts", "cut.h264"}) {
+        const bool silent = name.ends_with(".ts") || name.ends_with(".h264");
         for (const std::vector<std::string>& way : ways) {
             std::set<std::string> refusals;
             std::set<std::string> palettes;
             for (const int cores :
-                 ts ? std::span<const int>(CORE_LIMITS) : std::span<const int>(ALL_CORES)) {
+                 silent ? std::span<const int>(CORE_LIMITS) : std::span<const int>(ALL_CORES)) {
                 const CoreLimit limit(cores);
                 std::vector<std::string> args = {name, "-o", "palette.png", "--verbose"};
                 args.insert(args.end(), way.begin(), way.end());
@@ -282,26 +289,27 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
             EXPECT_EQ(palettes.size(), 1u) << name;
         }
     }
-    for (const std::vector<std::string>& way : ways) {
-        std::set<std::string> palettes;
-        for (const int cores : CORE_LIMITS) {
-            const CoreLimit limit(cores);
-            std::vector<std::string> args = {"whole.ts", "-o", "palette.png", "--colors",
-                                             "palette.csv"};
-            args.insert(args.end(), way.begin(), way.end());
-            SCOPED_TRACE("whole.ts" + (way.empty() ? "" : " " + way[0] + " " + way.back()) + ", " +
-                         std::to_string(cores) + " cores");
-            const ToolRun run = RunRender(args);
-            ExpectCleanExit(run, "whole.ts");
-            ASSERT_EQ(run.exit_code, 0) << run.err;
-            const std::string what =
-                way.empty() || way[0] == "--crop"
-                    ? std::to_string(CUT_FRAMES) + " frames,"
-                    : "10 columns over " + std::to_string(CUT_FRAMES) + " frames,";
-            EXPECT_NE(run.out.find("palette.png: " + what), std::string::npos) << run.out;
-            palettes.insert(ReadText(dir_ / "palette.csv"));
+    for (const std::string name : {"whole.ts", "whole.h264"}) {
+        for (const std::vector<std::string>& way : ways) {
+            std::set<std::string> palettes;
+            for (const int cores : CORE_LIMITS) {
+                const CoreLimit limit(cores);
+                std::vector<std::string> args = {name, "-o", "palette.png", "--colors",
+                                                 "palette.csv"};
+                args.insert(args.end(), way.begin(), way.end());
+                SCOPED_TRACE(name + (way.empty() ? "" : " " + way[0] + " " + way.back()) + ", " +
+                             std::to_string(cores) + " cores");
+                const ToolRun run = RunRender(args);
+                ExpectCleanExit(run, name);
+                ASSERT_EQ(run.exit_code, 0) << run.err;
+                const std::string frames = std::to_string(CUT_FRAMES) + " frames,";
+                const std::string what =
+                    way.empty() || way[0] == "--crop" ? frames : "10 columns over " + frames;
+                EXPECT_NE(run.out.find("palette.png: " + what), std::string::npos) << run.out;
+                palettes.insert(ReadText(dir_ / "palette.csv"));
+            }
+            EXPECT_EQ(palettes.size(), 1u) << name << (way.empty() ? "" : " " + way[0]);
         }
-        EXPECT_EQ(palettes.size(), 1u) << (way.empty() ? "" : way[0]);
     }
 }
 

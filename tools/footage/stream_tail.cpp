@@ -11,15 +11,15 @@ namespace tool {
 namespace {
 
 // The readers that give a cut picture as the stream's last packet, with no
-// sign of the cut.
-constexpr std::string_view SILENTLY_CUT_CONTAINERS[] = {"mpegts"};
+// sign of the cut: MPEG-TS, and a raw H.264 stream.
+constexpr std::string_view SILENTLY_CUT_CONTAINERS[] = {"mpegts", "h264"};
 // Packets kept from a keyframe on, at most: twelve seconds at 25 fps, more
 // than x264 puts between keyframes unless told otherwise, and far more than
 // a broadcast's or a camera's stream has. A stream whose keyframes are
 // further apart is not checked: decoding that much on one thread would slow
 // the count of its frames too much.
 constexpr size_t MAX_PACKETS_KEPT = 300;
-constexpr size_t INTERRUPT_INTERVAL = 32; // packets decoded between checks
+constexpr int64_t INTERRUPT_INTERVAL = 32; // packets decoded between checks
 
 bool CutSilently(const AVFormatContext& input)
 {
@@ -37,8 +37,8 @@ PacketPtr CopyOf(const AVPacket& packet)
 }
 
 // A decoder on one thread that decodes reference pictures only, without
-// the loop filter, which the decoding of the pictures after them needs
-// and the errors found in a picture do not depend on.
+// the loop filter: the pictures after them need them, and the errors found
+// in a picture do not depend on the filter.
 CodecContextPtr OpenTailDecoder(const AVCodecParameters& parameters)
 {
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
@@ -90,21 +90,20 @@ void StreamTail::Keep(const AVPacket& packet)
 
 bool StreamTail::EndsCutShort() const
 {
-    if (current_.empty() || too_long_ || current_.back()->pts == AV_NOPTS_VALUE) {
+    if (current_.empty() || too_long_) {
         return false;
     }
     // A picture shown before the last keyframe may refer to pictures
     // before that keyframe.
-    const bool leading = (current_.front()->flags & AV_PKT_FLAG_KEY) != 0 &&
-                         current_.front()->pts != AV_NOPTS_VALUE &&
-                         current_.back()->pts < current_.front()->pts;
-    if (leading && before_.empty()) {
-        return false;
+    const AVPacket& keyframe = *current_.front();
+    const AVPacket& last = *current_.back();
+    const bool leading = (keyframe.flags & AV_PKT_FLAG_KEY) != 0 &&
+                         keyframe.pts != AV_NOPTS_VALUE && last.pts != AV_NOPTS_VALUE &&
+                         last.pts < keyframe.pts;
+    if (!leading) {
+        return !DecodesWhole({&current_});
     }
-    if (leading) {
-        return !DecodesWhole({&before_, &current_});
-    }
-    return !DecodesWhole({&current_});
+    return !before_.empty() && !DecodesWhole({&before_, &current_});
 }
 
 bool StreamTail::DecodesWhole(const std::vector<const Packets*>& runs) const
@@ -117,33 +116,42 @@ bool StreamTail::DecodesWhole(const std::vector<const Packets*>& runs) const
     if (!context) {
         return true; // cannot be told
     }
-    const AVPacket& last = *runs.back()->back();
+    // Each packet is sent as a copy that bears its place in the tail as
+    // its times, which its picture then bears: the last packet's picture is
+    // told by that, whatever times the container gave (a raw stream none).
+    int64_t last = 0;
+    for (const Packets* run : runs) {
+        last += static_cast<int64_t>(run->size());
+    }
+    --last;
     bool found = false;
     bool whole = false;
     const auto receive = [&] {
         while (avcodec_receive_frame(context.get(), picture.get()) == 0) {
-            if (picture->pts == last.pts) {
+            if (picture->pts == last) {
                 found = true;
                 whole = picture->decode_error_flags == 0;
             }
             av_frame_unref(picture.get());
         }
     };
-    size_t sent = 0;
+    int64_t place = 0;
     for (const Packets* run : runs) {
         for (const PacketPtr& packet : *run) {
-            if (++sent % INTERRUPT_INTERVAL == 0) {
+            if (place % INTERRUPT_INTERVAL == 0) {
                 ThrowIfInterrupted();
             }
-            const bool is_last = packet.get() == &last;
-            if (is_last) {
+            const PacketPtr copy = CopyOf(*packet);
+            copy->pts = place;
+            copy->dts = place;
+            if (place == last) {
                 context->skip_frame = AVDISCARD_DEFAULT;
             }
-            const int err = avcodec_send_packet(context.get(), packet.get());
-            if (err < 0 && is_last) {
+            if (avcodec_send_packet(context.get(), copy.get()) < 0 && place == last) {
                 return false;
             }
             receive();
+            ++place;
         }
     }
     avcodec_send_packet(context.get(), nullptr);

@@ -1,12 +1,14 @@
 // The last packets of a video stream whose container gives no sign of a
-// cut: MPEG-TS hands a file's last picture, cut short, to the decoder as if
-// it were whole. Only the decoder can tell, and only on one thread: with
-// several, FFmpeg's H.264 decoder marks a picture it decoded with errors on
-// its own thread's copy alone, and conceals the errors from pictures other
-// threads may still be writing, so that the same cut picture comes out
-// differently from run to run. The tail is kept from the last keyframe on
-// (from the one before where the last packet is a picture shown before the
-// last keyframe) as the packets are read, and decoded at the end.
+// cut: MPEG-TS (and a raw H.264 stream) hands a file's last picture, cut
+// short, to the decoder as if it were whole. Only the decoder can tell, and
+// only on one thread: with several, FFmpeg's H.264 decoder marks a picture
+// it decoded with errors on its own thread's copy alone, which another
+// thread may hand out first, and its concealment of the errors, run while
+// other threads decode, fills the same cut picture differently from run to
+// run. The tail is kept from
+// the last keyframe on (from the one before where the last packet is a
+// picture shown before the last keyframe) as the packets are read, and
+// decoded at the end.
 #pragma once
 
 #include "ffmpeg_handles.h"
@@ -33,8 +35,8 @@ class StreamTail {
   private:
     using Packets = std::vector<PacketPtr>;
 
-    // Decodes `packets` in order, only the reference pictures but the
-    // last: how the last came out.
+    // Decodes the packets of `runs` in order, only the reference pictures
+    // but the last: whether the last came out whole.
     bool DecodesWhole(const std::vector<const Packets*>& runs) const;
 
     const AVCodecParameters* parameters_ = nullptr; // none: nothing is kept
