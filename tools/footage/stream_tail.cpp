@@ -19,6 +19,8 @@ constexpr std::string_view SILENTLY_CUT_CONTAINERS[] = {"mpegts", "h264"};
 // further apart is not checked: decoding that much on one thread would slow
 // the count of its frames too much.
 constexpr size_t MAX_PACKETS_KEPT = 300;
+// And at most this many bytes of them (with the run before, twice that).
+constexpr int64_t MAX_BYTES_KEPT = int64_t{64} << 20;
 constexpr int64_t INTERRUPT_INTERVAL = 32; // packets decoded between checks
 
 bool CutSilently(const AVFormatContext& input)
@@ -78,28 +80,32 @@ void StreamTail::Keep(const AVPacket& packet)
     if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
         before_ = std::move(current_);
         current_.clear();
+        current_bytes_ = 0;
         too_long_ = false;
-    } else if (too_long_ || current_.size() >= MAX_PACKETS_KEPT) {
+    } else if (too_long_ || current_.size() >= MAX_PACKETS_KEPT ||
+               current_bytes_ + packet.size > MAX_BYTES_KEPT) {
         too_long_ = true;
         before_.clear();
         current_.clear();
         return;
     }
     current_.push_back(CopyOf(packet));
+    current_bytes_ += packet.size;
 }
 
 bool StreamTail::EndsCutShort() const
 {
-    if (current_.empty() || too_long_) {
+    // Decoding needs a keyframe to start from: a stream that has none (or
+    // only the pictures before its first) cannot be told.
+    if (current_.empty() || too_long_ || (current_.front()->flags & AV_PKT_FLAG_KEY) == 0) {
         return false;
     }
     // A picture shown before the last keyframe may refer to pictures
     // before that keyframe.
     const AVPacket& keyframe = *current_.front();
     const AVPacket& last = *current_.back();
-    const bool leading = (keyframe.flags & AV_PKT_FLAG_KEY) != 0 &&
-                         keyframe.pts != AV_NOPTS_VALUE && last.pts != AV_NOPTS_VALUE &&
-                         last.pts < keyframe.pts;
+    const bool leading =
+        keyframe.pts != AV_NOPTS_VALUE && last.pts != AV_NOPTS_VALUE && last.pts < keyframe.pts;
     if (!leading) {
         return !DecodesWhole({&current_});
     }

@@ -42,7 +42,8 @@ class StreamTail {
     const AVCodecParameters* parameters_ = nullptr; // none: nothing is kept
     Packets before_;  // from the keyframe before the last one to the last one
     Packets current_; // from the last keyframe on
-    bool too_long_ = false;
+    int64_t current_bytes_ = 0;
+    bool too_long_ = false; // since the last keyframe: nothing is kept
 };
 
 } // namespace tool
