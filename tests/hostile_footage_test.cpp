@@ -226,8 +226,13 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
                              CUT_FRAMES, moving);
         std::filesystem::resize_file(dir_ / name, std::filesystem::file_size(dir_ / name) / 2);
     }
-    for (const std::string name : {"whole.ts", "whole.h264"}) {
-        fixtures::WriteVideo(dir_ / name, {"libx264", 25, 1, DETAIL_WIDTH, DETAIL_HEIGHT, 2},
+    // The TS film one stretch from its only keyframe, as x264 encodes a
+    // short film unless told otherwise; the H.264 stream a keyframe every
+    // 12 frames.
+    for (const auto& [name, gop] :
+         {std::pair{"whole.ts", CUT_FRAMES}, std::pair{"whole.h264", 12}}) {
+        fixtures::WriteVideo(dir_ / name,
+                             {"libx264", 25, 1, DETAIL_WIDTH, DETAIL_HEIGHT, 2, "", gop},
                              CUT_FRAMES, textured);
     }
     std::filesystem::copy_file(dir_ / "whole.h264", dir_ / "cut.h264");

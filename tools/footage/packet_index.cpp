@@ -129,10 +129,10 @@ int64_t PacketIndex::TimestampOf(int64_t frame) const
 
 int64_t PacketIndex::SeekTimestampOf(int64_t keyframe) const
 {
-    if (keyframe_dts_.empty()) {
+    const auto found = std::ranges::lower_bound(keyframes_, keyframe);
+    if (keyframe_dts_.empty() || found == keyframes_.end() || *found != keyframe) {
         return TimestampOf(keyframe);
     }
-    const auto found = std::ranges::lower_bound(keyframes_, keyframe);
     return keyframe_dts_[static_cast<size_t>(found - keyframes_.begin())];
 }
 
