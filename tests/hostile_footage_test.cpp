@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <span>
@@ -318,36 +319,71 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
     }
 }
 
-// Damage that the decoder does not report (bytes overwritten in the middle
-// of an FFV1 film, which keeps no checksums) gives frames of whatever the
-// damaged slices decode to, and the same frames on every run: the render,
-// its threads taking turns as they happen to, draws one palette.
+// Damage that the decoder does not report, or conceals: bytes overwritten
+// in the middle of an FFV1 film, which keeps no checksums, and of an H.264
+// film with B-frames, whose decoder would fill what it cannot decode from
+// other pictures, which its other threads may still be decoding. Either
+// gives frames of whatever the damaged parts decode to, and the same frames
+// on every run, on one core or many: the render, its threads taking turns
+// as they happen to, draws one palette.
 TEST_F(HostileFootageTest, UnreportedDamageAveragesAlikeOnEveryRun)
 {
-    constexpr int SIZE_X = 64;
-    constexpr int SIZE_Y = 48;
-    constexpr int DAMAGED_FRAMES = 60;
-    constexpr size_t OVERWRITTEN = 600;
-    constexpr int RUNS = 6;
+    constexpr int RUNS = 3;
     const auto moving = [](int64_t frame, int x, int y) {
         return Rgb{static_cast<int>((x * 4 + frame * 5) % 256),
                    static_cast<int>((y * 5 + frame) % 256), static_cast<int>(frame * 3 % 256)};
     };
-    fixtures::WriteVideo(dir_ / "overwritten.nut", {"ffv1", 25, 1, SIZE_X, SIZE_Y}, DAMAGED_FRAMES,
-                         moving);
-    std::string bytes = ReadText(dir_ / "overwritten.nut");
-    bytes.replace(bytes.size() / 2, OVERWRITTEN, RandomBytes(OVERWRITTEN));
-    WriteFile(dir_ / "overwritten.nut", bytes);
+    // Detail that changes from frame to frame, so that each picture takes
+    // its decoding threads a while and several are decoded at once.
+    const auto busy = [](int64_t frame, int x, int y) {
+        const auto at = static_cast<uint32_t>((x * 7 + frame * 3) * (y * 13 + 5) + x * y);
+        return Rgb{static_cast<int>(at % 256), static_cast<int>((at >> 8) % 256),
+                   static_cast<int>((x + y + frame) % 256)};
+    };
+    const auto random_middle = [](std::string& bytes) {
+        constexpr size_t OVERWRITTEN = 600;
+        bytes.replace(bytes.size() / 2, OVERWRITTEN, RandomBytes(OVERWRITTEN));
+    };
+    // Every seventh byte of 600 flipped in three places.
+    const auto three_places = [](std::string& bytes) {
+        constexpr size_t SPAN = 600;
+        constexpr size_t STEP = 7;
+        for (const size_t start : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 2 / 3}) {
+            for (size_t i = start; i < start + SPAN; i += STEP) {
+                bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+            }
+        }
+    };
+    const struct {
+        const char* name;
+        fixtures::VideoFormat format;
+        int64_t frames;
+        fixtures::Picture picture;
+        std::function<void(std::string&)> damage;
+    } films[] = {
+        {"overwritten.nut", {"ffv1", 25, 1, 64, 48}, 60, moving, random_middle},
+        {"flipped.mp4", {"libx264", 25, 1, 640, 360, 2}, 120, busy, three_places},
+    };
+    for (const auto& film : films) {
+        SCOPED_TRACE(film.name);
+        fixtures::WriteVideo(dir_ / film.name, film.format, film.frames, film.picture);
+        std::string bytes = ReadText(dir_ / film.name);
+        film.damage(bytes);
+        WriteFile(dir_ / film.name, bytes);
 
-    std::set<std::string> palettes;
-    for (int run = 0; run < RUNS; ++run) {
-        const ToolRun rendered =
-            RunRender({"overwritten.nut", "-o", "palette.png", "--colors", "palette.csv"});
-        ExpectCleanExit(rendered, "overwritten.nut");
-        ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
-        palettes.insert(ReadText(dir_ / "palette.csv"));
+        std::set<std::string> palettes;
+        for (const int cores : CORE_LIMITS) {
+            const CoreLimit limit(cores);
+            for (int run = 0; run < RUNS; ++run) {
+                const ToolRun rendered =
+                    RunRender({film.name, "-o", "palette.png", "--colors", "palette.csv"});
+                ExpectCleanExit(rendered, film.name);
+                ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+                palettes.insert(ReadText(dir_ / "palette.csv"));
+            }
+        }
+        EXPECT_EQ(palettes.size(), 1u) << "renders gave " << palettes.size() << " palettes";
     }
-    EXPECT_EQ(palettes.size(), 1u) << RUNS << " renders gave " << palettes.size() << " palettes";
 }
 
 // Each frame is lent as the layer at its own size, so the effect averages
