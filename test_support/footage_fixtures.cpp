@@ -93,7 +93,7 @@ CodecContextPtr OpenEncoder(const AVCodec* codec, const VideoFormat& video, AVPi
     encoder->time_base = AVRational{video.rate_denominator, video.rate_numerator};
     encoder->framerate = AVRational{video.rate_numerator, video.rate_denominator};
     encoder->bit_rate = 4'000'000;
-    encoder->gop_size = 12;
+    encoder->gop_size = video.gop;
     encoder->max_b_frames = video.b_frames;
     if (global_header) {
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

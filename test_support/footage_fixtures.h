@@ -41,6 +41,7 @@ struct VideoFormat {
     int height;
     int b_frames = 0; // at most this many B-frames in a row, for codecs that have them
     std::string muxer_options = {}; // "movflags=+faststart": an MP4's index before its frames
+    int gop = 12;                   // frames from one keyframe to the next
 };
 
 // `count` frames encoded with the format's codec into the container that the

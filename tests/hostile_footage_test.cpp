@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,45 @@ std::string Y4mDeclaring(int width, int height)
     return "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) +
            " F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(1000, '\x80');
 }
+
+// The renders started while it lives run on the first `cores` of the cores
+// this process may use (or on all of them, where it may use fewer): FFmpeg
+// starts a decoding thread for each core it may use.
+class CoreLimit {
+  public:
+    explicit CoreLimit(int cores)
+    {
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0) {
+            return;
+        }
+        cpu_set_t limited;
+        CPU_ZERO(&limited);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &limited);
+                ++kept;
+            }
+        }
+        limited_ = sched_setaffinity(0, sizeof limited, &limited) == 0;
+    }
+    ~CoreLimit()
+    {
+        if (limited_) {
+            sched_setaffinity(0, sizeof before_, &before_);
+        }
+    }
+    CoreLimit(const CoreLimit&) = delete;
+    CoreLimit& operator=(const CoreLimit&) = delete;
+
+  private:
+    cpu_set_t before_{};
+    bool limited_ = false;
+};
+
+// Cores that renders are limited to in turn: FFmpeg's decoder on one
+// thread, on two, and on more, where threads finish in any order.
+constexpr int CORE_LIMITS[] = {1, 2, 8, CPU_SETSIZE};
+constexpr int ALL_CORES[] = {CPU_SETSIZE};
 
 // The program ended by itself, below 128, and no sanitizer spoke.
 void ExpectCleanExit(const ToolRun& run, const std::string& what)
@@ -148,19 +191,35 @@ TEST_F(HostileFootageTest, ACutVideoRendersTheFramesBeforeTheCutWhenToldHowMany)
     }
 }
 
-// Films cut short as a copy that stopped leaves them (an MP4 whose index
-// comes first, so that it still opens; Matroska, whose reader only logs
-// that the file ended too soon; AVI), with B-frames: every way of
-// rendering them fails in one line naming the frame where reading stops and
-// the --frames that renders the frames before it, which then renders, and
-// FFmpeg's own lines never show, not even with --verbose.
+// Films cut short as a copy that stopped leaves them, with B-frames: an MP4
+// whose index comes first, so that it still opens; Matroska, whose reader
+// only logs that the file ended too soon; AVI; MPEG-TS, whose reader hands
+// on the last picture cut as if it were whole, cut in the middle of a
+// transport packet and at the end of one; and a raw H.264 stream, the same.
+// Every way of rendering them fails in one line naming the frame where
+// reading stops and the --frames that renders the frames before it, which
+// then renders, and FFmpeg's own lines never show, not even with --verbose.
+// The TS and H.264 films are rendered with FFmpeg decoding on one core, on
+// two and on more: the line and the palette of the frames before the cut
+// are the same every time. The whole films render in every way, one palette
+// each.
 TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
 {
     constexpr int CUT_FRAMES = 90;
     constexpr int CUT_SIZE = 32;
+    // Pictures of a few transport packets each, so that a cut lands inside one.
+    constexpr int DETAIL_WIDTH = 160;
+    constexpr int DETAIL_HEIGHT = 96;
+    constexpr uintmax_t TS_PACKET = 188;
     const auto moving = [](int64_t frame, int x, int y) {
         return Rgb{static_cast<int>((x * 8 + frame * 5) % 256), static_cast<int>(y * 8 % 256),
                    static_cast<int>(frame * 3 % 256)};
+    };
+    // Detail that moves, which costs bytes in every picture.
+    const auto textured = [](int64_t frame, int x, int y) {
+        const auto hash = static_cast<uint32_t>((x + frame * 3) * 7919 ^ y * 104729) * 2654435761u;
+        return Rgb{static_cast<int>(hash >> 24), static_cast<int>(y * 2 % 256),
+                   static_cast<int>((x + frame) % 256)};
     };
     for (const std::string name : {"cut.mp4", "cut.mkv", "cut.avi"}) {
         fixtures::WriteVideo(dir_ / name,
@@ -168,74 +227,163 @@ TEST_F(HostileFootageTest, AFilmCutShortFailsHoweverItIsRendered)
                              CUT_FRAMES, moving);
         std::filesystem::resize_file(dir_ / name, std::filesystem::file_size(dir_ / name) / 2);
     }
+    // The TS film one stretch from its only keyframe, as x264 encodes a
+    // short film unless told otherwise; the H.264 stream a keyframe every
+    // 12 frames.
+    for (const auto& [name, gop] :
+         {std::pair{"whole.ts", CUT_FRAMES}, std::pair{"whole.h264", 12}}) {
+        fixtures::WriteVideo(dir_ / name,
+                             {"libx264", 25, 1, DETAIL_WIDTH, DETAIL_HEIGHT, 2, "", gop},
+                             CUT_FRAMES, textured);
+    }
+    std::filesystem::copy_file(dir_ / "whole.h264", dir_ / "cut.h264");
+    std::filesystem::resize_file(dir_ / "cut.h264",
+                                 std::filesystem::file_size(dir_ / "cut.h264") / 2);
+    const uintmax_t ts_half = std::filesystem::file_size(dir_ / "whole.ts") / 2 / TS_PACKET;
+    for (const auto& [name, size] : {std::pair{"cut.ts", ts_half * TS_PACKET + TS_PACKET / 2},
+                                     std::pair{"cut_at_packet.ts", ts_half * TS_PACKET}}) {
+        std::filesystem::copy_file(dir_ / "whole.ts", dir_ / name);
+        std::filesystem::resize_file(dir_ / name, size);
+    }
     const std::string damaged = ": the file is damaged or cut short there";
     const std::string remedy = " renders the frames before it";
     const std::vector<std::string> ways[] = {
         {}, {"--columns", "10", "--keyframes"}, {"--columns", "10"}, {"--crop", "auto"}};
-    for (const std::string name : {"cut.mp4", "cut.mkv", "cut.avi"}) {
+    for (const std::string name :
+         {"cut.mp4", "cut.mkv", "cut.avi", "cut.ts", "cut_at_packet.ts", "cut.h264"}) {
+        const bool silent = name.ends_with(".ts") || name.ends_with(".h264");
         for (const std::vector<std::string>& way : ways) {
-            std::vector<std::string> args = {name, "-o", "palette.png", "--verbose"};
-            args.insert(args.end(), way.begin(), way.end());
-            SCOPED_TRACE(name + (way.empty() ? "" : " " + way[0] + " " + way.back()));
-            const FolderContents before = Contents();
-            const ToolRun run = RunRender(args);
-            ExpectRefused(run, {1, "cannot ", Match::AtStart}, before);
-            EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << run.err;
-            EXPECT_EQ(run.out.find(" @ 0x"), std::string::npos) << run.out;
-            // "cannot read frame N of NAME: ...; --frames N renders ..."
-            const size_t frame_at = run.err.find(" frame ");
-            const size_t of = run.err.find(" of " + name + damaged);
-            ASSERT_NE(frame_at, std::string::npos) << run.err;
-            ASSERT_NE(of, std::string::npos) << run.err;
-            const std::string frame = run.err.substr(frame_at + 7, of - frame_at - 7);
-            EXPECT_NE(run.err.find("; --frames " + frame + remedy + "\n"), std::string::npos)
-                << run.err;
-            const int frames = std::stoi(frame);
-            EXPECT_GT(frames, CUT_FRAMES / 4) << run.err;
-            EXPECT_LT(frames, CUT_FRAMES * 3 / 4) << run.err;
+            std::set<std::string> refusals;
+            std::set<std::string> palettes;
+            for (const int cores :
+                 silent ? std::span<const int>(CORE_LIMITS) : std::span<const int>(ALL_CORES)) {
+                const CoreLimit limit(cores);
+                std::vector<std::string> args = {name, "-o", "palette.png", "--verbose"};
+                args.insert(args.end(), way.begin(), way.end());
+                SCOPED_TRACE(name + (way.empty() ? "" : " " + way[0] + " " + way.back()) + ", " +
+                             std::to_string(cores) + " cores");
+                const FolderContents before = Contents();
+                const ToolRun run = RunRender(args);
+                ExpectRefused(run, {1, "cannot ", Match::AtStart}, before);
+                EXPECT_EQ(run.err.find(" @ 0x"), std::string::npos) << run.err;
+                EXPECT_EQ(run.out.find(" @ 0x"), std::string::npos) << run.out;
+                refusals.insert(run.err);
+                // "cannot read frame N of NAME: ...; --frames N renders ..."
+                const size_t frame_at = run.err.find(" frame ");
+                const size_t of = run.err.find(" of " + name + damaged);
+                ASSERT_NE(frame_at, std::string::npos) << run.err;
+                ASSERT_NE(of, std::string::npos) << run.err;
+                const std::string frame = run.err.substr(frame_at + 7, of - frame_at - 7);
+                EXPECT_NE(run.err.find("; --frames " + frame + remedy + "\n"), std::string::npos)
+                    << run.err;
+                const int frames = std::stoi(frame);
+                EXPECT_GT(frames, CUT_FRAMES / 4) << run.err;
+                EXPECT_LT(frames, CUT_FRAMES * 3 / 4) << run.err;
 
-            args.insert(args.end(), {"--frames", frame});
-            const ToolRun shorter = RunRender(args);
-            ExpectCleanExit(shorter, name);
-            EXPECT_EQ(shorter.exit_code, 0) << shorter.err;
-            const std::string what = way.empty() || way[0] == "--crop"
-                                         ? frame + " frames,"
-                                         : "10 columns over " + frame + " frames,";
-            EXPECT_NE(shorter.out.find("palette.png: " + what), std::string::npos) << shorter.out;
+                args.insert(args.end(), {"--frames", frame, "--colors", "palette.csv"});
+                const ToolRun shorter = RunRender(args);
+                ExpectCleanExit(shorter, name);
+                EXPECT_EQ(shorter.exit_code, 0) << shorter.err;
+                const std::string what = way.empty() || way[0] == "--crop"
+                                             ? frame + " frames,"
+                                             : "10 columns over " + frame + " frames,";
+                EXPECT_NE(shorter.out.find("palette.png: " + what), std::string::npos)
+                    << shorter.out;
+                palettes.insert(ReadText(dir_ / "palette.csv"));
+            }
+            EXPECT_EQ(refusals.size(), 1u) << name;
+            EXPECT_EQ(palettes.size(), 1u) << name;
+        }
+    }
+    for (const std::string name : {"whole.ts", "whole.h264"}) {
+        for (const std::vector<std::string>& way : ways) {
+            std::set<std::string> palettes;
+            for (const int cores : CORE_LIMITS) {
+                const CoreLimit limit(cores);
+                std::vector<std::string> args = {name, "-o", "palette.png", "--colors",
+                                                 "palette.csv"};
+                args.insert(args.end(), way.begin(), way.end());
+                SCOPED_TRACE(name + (way.empty() ? "" : " " + way[0] + " " + way.back()) + ", " +
+                             std::to_string(cores) + " cores");
+                const ToolRun run = RunRender(args);
+                ExpectCleanExit(run, name);
+                ASSERT_EQ(run.exit_code, 0) << run.err;
+                const std::string frames = std::to_string(CUT_FRAMES) + " frames,";
+                const std::string what =
+                    way.empty() || way[0] == "--crop" ? frames : "10 columns over " + frames;
+                EXPECT_NE(run.out.find("palette.png: " + what), std::string::npos) << run.out;
+                palettes.insert(ReadText(dir_ / "palette.csv"));
+            }
+            EXPECT_EQ(palettes.size(), 1u) << name << (way.empty() ? "" : " " + way[0]);
         }
     }
 }
 
-// Damage that the decoder does not report (bytes overwritten in the middle
-// of an FFV1 film, which keeps no checksums) gives frames of whatever the
-// damaged slices decode to, and the same frames on every run: the render,
-// its threads taking turns as they happen to, draws one palette.
+// Damage that the decoder does not report, or conceals: bytes overwritten
+// in the middle of an FFV1 film, which keeps no checksums, and of an H.264
+// film with B-frames, whose decoder would fill what it cannot decode from
+// other pictures, which its other threads may still be decoding. Either
+// gives frames of whatever the damaged parts decode to, and the same frames
+// on every run, on one core or many: the render, its threads taking turns
+// as they happen to, draws one palette.
 TEST_F(HostileFootageTest, UnreportedDamageAveragesAlikeOnEveryRun)
 {
-    constexpr int SIZE_X = 64;
-    constexpr int SIZE_Y = 48;
-    constexpr int DAMAGED_FRAMES = 60;
-    constexpr size_t OVERWRITTEN = 600;
-    constexpr int RUNS = 6;
+    constexpr int RUNS = 3;
     const auto moving = [](int64_t frame, int x, int y) {
         return Rgb{static_cast<int>((x * 4 + frame * 5) % 256),
                    static_cast<int>((y * 5 + frame) % 256), static_cast<int>(frame * 3 % 256)};
     };
-    fixtures::WriteVideo(dir_ / "overwritten.nut", {"ffv1", 25, 1, SIZE_X, SIZE_Y}, DAMAGED_FRAMES,
-                         moving);
-    std::string bytes = ReadText(dir_ / "overwritten.nut");
-    bytes.replace(bytes.size() / 2, OVERWRITTEN, RandomBytes(OVERWRITTEN));
-    WriteFile(dir_ / "overwritten.nut", bytes);
+    // Detail that changes from frame to frame, so that each picture takes
+    // its decoding threads a while and several are decoded at once.
+    const auto busy = [](int64_t frame, int x, int y) {
+        const auto at = static_cast<uint32_t>((x * 7 + frame * 3) * (y * 13 + 5) + x * y);
+        return Rgb{static_cast<int>(at % 256), static_cast<int>((at >> 8) % 256),
+                   static_cast<int>((x + y + frame) % 256)};
+    };
+    const auto random_middle = [](std::string& bytes) {
+        constexpr size_t OVERWRITTEN = 600;
+        bytes.replace(bytes.size() / 2, OVERWRITTEN, RandomBytes(OVERWRITTEN));
+    };
+    // Every seventh byte of 600 flipped in three places.
+    const auto three_places = [](std::string& bytes) {
+        constexpr size_t SPAN = 600;
+        constexpr size_t STEP = 7;
+        for (const size_t start : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 2 / 3}) {
+            for (size_t i = start; i < start + SPAN; i += STEP) {
+                bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+            }
+        }
+    };
+    const struct {
+        const char* name;
+        fixtures::VideoFormat format;
+        int64_t frames;
+        fixtures::Picture picture;
+        std::function<void(std::string&)> damage;
+    } films[] = {
+        {"overwritten.nut", {"ffv1", 25, 1, 64, 48}, 60, moving, random_middle},
+        {"flipped.mp4", {"libx264", 25, 1, 640, 360, 2}, 120, busy, three_places},
+    };
+    for (const auto& film : films) {
+        SCOPED_TRACE(film.name);
+        fixtures::WriteVideo(dir_ / film.name, film.format, film.frames, film.picture);
+        std::string bytes = ReadText(dir_ / film.name);
+        film.damage(bytes);
+        WriteFile(dir_ / film.name, bytes);
 
-    std::set<std::string> palettes;
-    for (int run = 0; run < RUNS; ++run) {
-        const ToolRun rendered =
-            RunRender({"overwritten.nut", "-o", "palette.png", "--colors", "palette.csv"});
-        ExpectCleanExit(rendered, "overwritten.nut");
-        ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
-        palettes.insert(ReadText(dir_ / "palette.csv"));
+        std::set<std::string> palettes;
+        for (const int cores : CORE_LIMITS) {
+            const CoreLimit limit(cores);
+            for (int run = 0; run < RUNS; ++run) {
+                const ToolRun rendered =
+                    RunRender({film.name, "-o", "palette.png", "--colors", "palette.csv"});
+                ExpectCleanExit(rendered, film.name);
+                ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
+                palettes.insert(ReadText(dir_ / "palette.csv"));
+            }
+        }
+        EXPECT_EQ(palettes.size(), 1u) << "renders gave " << palettes.size() << " palettes";
     }
-    EXPECT_EQ(palettes.size(), 1u) << RUNS << " renders gave " << palettes.size() << " palettes";
 }
 
 // Each frame is lent as the layer at its own size, so the effect averages

@@ -132,7 +132,7 @@ void CropDetector::Look(const AVFrame& frame)
         throw ToolError("cannot look for black bars: " + AvErrorText(err));
     }
     if ((descriptor->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) == 0) {
-        grid_ = ChromaGridOf(*descriptor);
+        grid_ = Coarser(grid_, ChromaGridOf(*descriptor));
     }
     ++frames_;
     MarkLit(*rgb_, IsYuv(*descriptor) ? &frame : nullptr);

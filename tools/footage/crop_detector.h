@@ -30,8 +30,9 @@ class CropDetector {
     // How many frames were looked at.
     int64_t frames() const { return frames_; }
     // The rectangle outside of which every frame looked at is black, its
-    // sides moved inward onto the frames' chroma grid (so that it takes in
-    // no chroma sample shared with a bar); none while every frame was black.
+    // sides moved inward onto the coarsest chroma grid of the frames (so
+    // that it takes in no chroma sample shared with a bar in any of them);
+    // none while every frame was black.
     std::optional<CropRect> Lit() const;
 
   private:
@@ -49,7 +50,7 @@ class CropDetector {
     std::vector<int32_t> lit_in_column_; // per frame: lit pixels in each column
     std::vector<uint16_t> luma_;         // per row: the luma of a YUV frame
     int64_t frames_ = 0;
-    ChromaGrid grid_; // the last YUV frame's, or the coarser of two readers'
+    ChromaGrid grid_; // the coarsest of the YUV frames looked at
     bool any_lit_ = false;
     int32_t left_ = 0; // the lit rectangle so far: columns left to right - 1
     int32_t right_ = 0;

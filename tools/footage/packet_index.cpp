@@ -2,9 +2,11 @@
 
 #include "interrupt.h"
 #include "stream_end.h"
+#include "stream_tail.h"
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 namespace tool {
 
@@ -15,8 +17,18 @@ constexpr int64_t PROGRESS_INTERVAL = 256; // packets between progress calls
 // believed only up to this many (a damaged file may claim any number).
 constexpr int64_t MAX_RESERVED_PACKETS = int64_t{1} << 22;
 
+// The readers that seek by decoding time, onto any packet that has it.
+constexpr std::string_view DECODING_TIME_SEEKERS[] = {"mpegts"};
+
+bool SeeksByDecodingTime(const AVFormatContext& input)
+{
+    return std::ranges::find(DECODING_TIME_SEEKERS, std::string_view(input.iformat->name)) !=
+           std::end(DECODING_TIME_SEEKERS);
+}
+
 struct PacketTime {
     int64_t pts;
+    int64_t dts;
     bool key;
 };
 
@@ -35,12 +47,14 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
     }
     bool timestamped = true;
     StreamEnd end;
+    StreamTail tail(input, stream);
     while (end.Read(input, stream, *packet)) {
         // Packets the container marks to be dropped after decoding (before
         // the start of an edit list) give out no frame.
         if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
             timestamped = timestamped && packet->pts != AV_NOPTS_VALUE;
-            times.push_back({packet->pts, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            times.push_back({packet->pts, packet->dts, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            tail.Keep(*packet);
             if (times.size() % PROGRESS_INTERVAL == 0) {
                 ThrowIfInterrupted();
                 progress(static_cast<int64_t>(times.size()));
@@ -51,6 +65,12 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
 
     PacketIndex index;
     index.cut_short_ = end.damaged();
+    if (!index.cut_short_ && tail.EndsCutShort()) {
+        // The last picture is cut short, as the container does not say:
+        // it is not read, as a reader that says so drops it.
+        times.pop_back();
+        index.cut_short_ = true;
+    }
     // The decoder gives frames out in the order of their timestamps.
     std::ranges::stable_sort(times, {}, &PacketTime::pts);
     if (index.cut_short_) {
@@ -67,10 +87,15 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
     if (!index.timestamped_) {
         return index;
     }
+    const bool by_dts = SeeksByDecodingTime(input);
     index.pts_.reserve(times.size());
     for (const PacketTime& time : times) {
-        if (time.key) {
+        // A keyframe without a decoding time of its own cannot be sought.
+        if (time.key && !(by_dts && time.dts == AV_NOPTS_VALUE)) {
             index.keyframes_.push_back(static_cast<int64_t>(index.pts_.size()));
+            if (by_dts) {
+                index.keyframe_dts_.push_back(time.dts);
+            }
         }
         index.pts_.push_back(time.pts);
     }
@@ -100,6 +125,15 @@ int64_t PacketIndex::TimestampOf(int64_t frame) const
         return keyframe_pts_[static_cast<size_t>(keyframe - keyframes_.begin())];
     }
     return rate_->TimeOf(frame);
+}
+
+int64_t PacketIndex::SeekTimestampOf(int64_t keyframe) const
+{
+    const auto found = std::ranges::lower_bound(keyframes_, keyframe);
+    if (keyframe_dts_.empty() || found == keyframes_.end() || *found != keyframe) {
+        return TimestampOf(keyframe);
+    }
+    return keyframe_dts_[static_cast<size_t>(found - keyframes_.begin())];
 }
 
 std::optional<int64_t> PacketIndex::KeyframeAtOrBefore(int64_t frame) const

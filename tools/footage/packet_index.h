@@ -20,7 +20,9 @@ class PacketIndex {
     // Reads every packet of stream `stream` from `input`, freshly opened,
     // to its end, calling `progress` with the count so far now and then.
     // Reading stops at damage (cut_short), counting the frames before it
-    // that can be decoded.
+    // that can be decoded; where the container gives no sign of a cut
+    // (MPEG-TS), the stream's last pictures are decoded to tell whether
+    // the last is whole (StreamTail).
     static PacketIndex Read(AVFormatContext& input, int stream,
                             const std::function<void(int64_t)>& progress);
     // From `input`, freshly opened, where it lists its keyframes (Matroska's
@@ -51,9 +53,9 @@ class PacketIndex {
 
     int64_t frames() const { return frames_; }
     // Whether the stream could not be read to its end (a read failed or
-    // gave a packet marked corrupt, the reader ended on an error, or it
-    // ended short of the frames the container declares): frames() counts
-    // those before the damage.
+    // gave a packet marked corrupt, the reader ended on an error, it ended
+    // short of the frames the container declares, or its last picture
+    // does not decode whole): frames() counts those before the damage.
     bool cut_short() const { return cut_short_; }
     // Whether every frame has a timestamp of its own, so that a frame
     // decoded after a seek can be told by it.
@@ -62,6 +64,11 @@ class PacketIndex {
     std::optional<int64_t> FrameAt(int64_t pts) const;
     // The timestamp of frame `frame` (0 to frames - 1), when timestamped.
     int64_t TimestampOf(int64_t frame) const;
+    // The timestamp that a seek to keyframe `keyframe` asks for: its
+    // presentation time, or its decoding time where the container seeks by
+    // that (MPEG-TS, whose reader lands on whichever packet has the decoding
+    // time asked for, keyframe or not).
+    int64_t SeekTimestampOf(int64_t keyframe) const;
     // The last keyframe at or before `frame`; none when no keyframe precedes it.
     std::optional<int64_t> KeyframeAtOrBefore(int64_t frame) const;
     // Up to `count` keyframes spread evenly over the frames (each the last
@@ -74,6 +81,9 @@ class PacketIndex {
     bool timestamped_ = false;
     std::vector<int64_t> pts_;       // frame by frame, in the order frames are given out
     std::vector<int64_t> keyframes_; // frame numbers, ascending
+    // Where the container seeks by decoding time: each keyframe's, beside
+    // keyframes_.
+    std::vector<int64_t> keyframe_dts_;
     // From a keyframe list: the rate, and the keyframes' own times in
     // place of pts_.
     std::optional<Rate> rate_;

@@ -55,9 +55,9 @@ AVPacket* PacketReader::Find(int64_t pts)
     return nullptr;
 }
 
-bool PacketReader::SeekTo(int64_t pts)
+bool PacketReader::SeekTo(int64_t timestamp)
 {
-    if (av_seek_frame(input_.get(), stream_, pts, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (av_seek_frame(input_.get(), stream_, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }
     end_.Sought();

@@ -24,9 +24,10 @@ class PacketReader {
     // Reads on to the stream's packet of timestamp `pts`, as it comes
     // after a seek to it; none when it does not come soon.
     AVPacket* Find(int64_t pts);
-    // Moves to the keyframe at or before timestamp `pts`; false where the
-    // container cannot.
-    bool SeekTo(int64_t pts);
+    // Moves to the keyframe at or before `timestamp`, a keyframe's time for
+    // a seek (PacketIndex::SeekTimestampOf); false where the container
+    // cannot.
+    bool SeekTo(int64_t timestamp);
     // How the stream ended, as Next read it.
     const StreamEnd& end() const { return end_; }
     // How many frames the stream's decoder may hold back (ReorderDelay).

@@ -45,6 +45,12 @@ VideoDecoder::VideoDecoder(const AVCodec& codec, const AVCodecParameters& parame
                                     ? FF_THREAD_FRAME | FF_THREAD_SLICE
                                     : FF_THREAD_SLICE;
         context_->get_buffer2 = ClearedBuffer;
+        // What a damaged picture lacks stays as the cleared buffer holds
+        // it. FFmpeg would fill it in from the pictures around it, but
+        // with frame threads it reads them while other threads are still
+        // decoding them: the same damage would average differently from
+        // run to run, and with the number of cores.
+        context_->error_concealment = 0;
 #if FF_API_THREAD_SAFE_CALLBACKS
         // FFmpeg before 6 would hand each of its threads' calls of a
         // callback of ours to the thread that sends the packets, which can

@@ -160,7 +160,7 @@ void VideoReader::SeekTowards(int64_t index)
 
 void VideoReader::SeekTo(int64_t keyframe, int64_t index, int attempt)
 {
-    if (!packets_.SeekTo(index_->TimestampOf(keyframe))) {
+    if (!packets_.SeekTo(index_->SeekTimestampOf(keyframe))) {
         // Where the container cannot seek, decode through it; where a
         // seek was tried already, the place it left is unknown.
         if (seek_) {
@@ -199,7 +199,7 @@ void VideoReader::Resume(int64_t index)
 bool VideoReader::DecodeAlone(int64_t index)
 {
     const int64_t pts = index_->TimestampOf(index);
-    if (!packets_.SeekTo(pts)) {
+    if (!packets_.SeekTo(index_->SeekTimestampOf(index))) {
         return false;
     }
     if (!alone_) {
