@@ -3,6 +3,7 @@
 #include "interrupt.h"
 #include "stream_end.h"
 #include "stream_tail.h"
+#include "video_input.h"
 
 #include <algorithm>
 #include <new>
@@ -19,12 +20,6 @@ constexpr int64_t MAX_RESERVED_PACKETS = int64_t{1} << 22;
 
 // The readers that seek by decoding time, onto any packet that has it.
 constexpr std::string_view DECODING_TIME_SEEKERS[] = {"mpegts"};
-
-bool SeeksByDecodingTime(const AVFormatContext& input)
-{
-    return std::ranges::find(DECODING_TIME_SEEKERS, std::string_view(input.iformat->name)) !=
-           std::end(DECODING_TIME_SEEKERS);
-}
 
 struct PacketTime {
     int64_t pts;
@@ -87,7 +82,7 @@ PacketIndex PacketIndex::Read(AVFormatContext& input, int stream,
     if (!index.timestamped_) {
         return index;
     }
-    const bool by_dts = SeeksByDecodingTime(input);
+    const bool by_dts = IsReadByOneOf(input, DECODING_TIME_SEEKERS);
     index.pts_.reserve(times.size());
     for (const PacketTime& time : times) {
         // A keyframe without a decoding time of its own cannot be sought.

@@ -4,6 +4,7 @@
 #include "packet_index.h"
 
 #include "stream_end.h"
+#include "video_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,9 +260,8 @@ std::optional<int64_t> PacketIndex::Rate::FrameOf(int64_t pts) const
 
 bool PacketIndex::ListsKeyframes(const AVFormatContext& input)
 {
-    return std::ranges::find(LISTING_CONTAINERS, std::string_view(input.iformat->name)) !=
-               std::end(LISTING_CONTAINERS) &&
-           input.pb != nullptr && (input.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+    return IsReadByOneOf(input, LISTING_CONTAINERS) && input.pb != nullptr &&
+           (input.pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
 }
 
 std::optional<PacketIndex> PacketIndex::FromKeyframeList(AVFormatContext& input, int stream)

@@ -1,8 +1,8 @@
 #include "stream_tail.h"
 
 #include "interrupt.h"
+#include "video_input.h"
 
-#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -22,12 +22,6 @@ constexpr size_t MAX_PACKETS_KEPT = 300;
 // And at most this many bytes of them (with the run before, twice that).
 constexpr int64_t MAX_BYTES_KEPT = int64_t{64} << 20;
 constexpr int64_t INTERRUPT_INTERVAL = 32; // packets decoded between checks
-
-bool CutSilently(const AVFormatContext& input)
-{
-    return std::ranges::find(SILENTLY_CUT_CONTAINERS, std::string_view(input.iformat->name)) !=
-           std::end(SILENTLY_CUT_CONTAINERS);
-}
 
 PacketPtr CopyOf(const AVPacket& packet)
 {
@@ -67,7 +61,7 @@ CodecContextPtr OpenTailDecoder(const AVCodecParameters& parameters)
 
 StreamTail::StreamTail(const AVFormatContext& input, int stream)
 {
-    if (CutSilently(input)) {
+    if (IsReadByOneOf(input, SILENTLY_CUT_CONTAINERS)) {
         parameters_ = input.streams[stream]->codecpar;
     }
 }

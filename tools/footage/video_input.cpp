@@ -98,4 +98,9 @@ bool IsImageSequence(const AVInputFormat& format)
     return name == "image2" || name.ends_with("_pipe");
 }
 
+bool IsReadByOneOf(const AVFormatContext& input, std::span<const std::string_view> readers)
+{
+    return std::ranges::find(readers, std::string_view(input.iformat->name)) != readers.end();
+}
+
 } // namespace tool

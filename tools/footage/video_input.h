@@ -5,7 +5,9 @@
 
 #include "ffmpeg_handles.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tool {
 
@@ -23,5 +25,9 @@ std::string NotFootage(const std::string& path);
 // Whether FFmpeg reads the footage as a sequence of images, each a file (or
 // a picture in a pipe) of its own, with no times or rate of its own.
 bool IsImageSequence(const AVInputFormat& format);
+
+// Whether `input` is read by one of FFmpeg's readers named `readers`
+// ("mpegts", "matroska,webm": the names FFmpeg gives them).
+bool IsReadByOneOf(const AVFormatContext& input, std::span<const std::string_view> readers);
 
 } // namespace tool
